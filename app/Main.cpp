@@ -1,0 +1,3 @@
+#include "TarvolinApplication.h"
+
+START_JUCE_APPLICATION (TarvolinApplication)

@@ -1,0 +1,294 @@
+#include "Track.h"
+#include "RenderLaw.h"
+#include "workspace/TarvolinProblemReport.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <cmath>
+
+namespace
+{
+    juce::File fileFromPath (const juce::String& path)
+    {
+        // getChildFile copes with both absolute and relative paths.
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+}
+
+Track::Track (const juce::String& sourcePath, int sourceChannel)
+    : path (sourcePath)
+{
+    record.drumType = static_cast<std::uint32_t> (DrumType::other);
+    record.recordVersion = TrackRecord::currentVersion;
+    record.nameLength = (std::uint64_t) path.getNumBytesAsUTF8();
+    record.sourceChannel = (std::uint32_t) sourceChannel;
+    record.numSourceChannels = (std::uint32_t) openSourceFile();
+}
+
+Track::Track (const juce::String& storedPath, const TrackRecord& storedRecord, const juce::StringPairArray& storedMetadata)
+    : record (storedRecord), path (storedPath)
+{
+    record.recordVersion = TrackRecord::currentVersion;
+    savedProcessed = record.processed != 0;
+    metadata = storedMetadata;
+    metadata.setIgnoresCase (true);
+}
+
+Track::~Track()
+{
+    masterReference.clear();
+}
+
+//==============================================================================
+int Track::openSourceFile()
+{
+    const auto file = fileFromPath (path);
+
+    if (! file.existsAsFile())
+    {
+        if (! file.isDirectory())
+            TarvolinProblemReport::addProblem (path, TarvolinProblemReport::missingFile);
+
+        return 0;
+    }
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    // By content, not by extension: every registered format is tried.
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file.createInputStream()));
+
+    if (reader == nullptr)
+    {
+        TarvolinProblemReport::addProblem (path, TarvolinProblemReport::unreadableFile);
+        return 0;
+    }
+
+    record.sampleRate = reader->sampleRate;
+    record.bitsPerSample = (std::uint32_t) reader->bitsPerSample;
+    record.length = reader->lengthInSamples;
+    record.overviewStep = (std::uint32_t) juce::jlimit<juce::int64> (0, std::numeric_limits<std::uint32_t>::max(),
+                                                                      reader->lengthInSamples / overviewSize);
+
+    if (record.overviewStep == 0)
+    {
+        TarvolinProblemReport::addProblem (path, TarvolinProblemReport::tooShortToAnalyse);
+        record.sampleRate = 0.0;
+        record.bitsPerSample = 0;
+        record.length = 0;
+    }
+    else
+    {
+        metadata = reader->metadataValues;
+        metadata.setIgnoresCase (true);
+    }
+
+    return (int) reader->numChannels;
+}
+
+void Track::allocateLayerBuffers (juce::int64 length)
+{
+    const auto size = (size_t) juce::jmax<juce::int64> (0, length);
+
+    samples.assign (size, 0.0f);
+
+    // A slot of another length is replaced: keeping it would let a longer
+    // track write past its end.
+    for (auto& layer : layers)
+        if (layer.size() != size)
+            layer.assign (size, 0.0f);
+}
+
+void Track::freeLayerBuffers()
+{
+    std::vector<float>().swap (samples);
+
+    for (auto& layer : layers)
+        std::vector<float>().swap (layer);
+}
+
+void Track::allocateOverviewBuffers()
+{
+    for (auto& layerOverview : layerOverviews)
+        if (layerOverview.empty())
+            layerOverview.assign ((size_t) overviewSize, 0.0f);
+
+    for (auto* buffer : { &overview, &processedOverview, &residualOverview })
+        if (buffer->empty())
+            buffer->assign ((size_t) overviewSize, 0.0f);
+}
+
+float* Track::getLayer (int slot) noexcept
+{
+    jassert (juce::isPositiveAndBelow (slot, numLayerSlots));
+    auto& layer = layers[(size_t) slot];
+    return layer.empty() ? nullptr : layer.data();
+}
+
+float* Track::getLayerOverview (int slot) noexcept
+{
+    jassert (juce::isPositiveAndBelow (slot, numLayerSlots));
+    auto& layerOverview = layerOverviews[(size_t) slot];
+    return layerOverview.empty() ? nullptr : layerOverview.data();
+}
+
+//==============================================================================
+void Track::computeOverview()
+{
+    allocateOverviewBuffers();
+
+    const auto length = juce::jmin ((juce::int64) record.length, (juce::int64) samples.size());
+    const auto step = (juce::int64) record.overviewStep;
+    const bool withLayers = isProcessed();
+
+    float peak = 0.0f;
+    juce::int64 kept = -1;
+    float keptMagnitude = 0.0f;
+    int point = 0;
+
+    for (juce::int64 i = 0; i < length; ++i)
+    {
+        const auto magnitude = std::abs (samples[(size_t) i]);
+        peak = juce::jmax (peak, magnitude);
+
+        if (point >= overviewSize || step <= 0)
+            continue;
+
+        // On equal magnitudes the later sample wins.
+        if (kept < 0 || magnitude >= keptMagnitude)
+        {
+            kept = i;
+            keptMagnitude = magnitude;
+        }
+
+        if (i % step == 0)
+        {
+            overview[(size_t) point] = samples[(size_t) kept];
+
+            if (withLayers)
+                for (int j = 0; j < numStoredLayers; ++j)
+                    if (const auto& layer = layers[(size_t) j]; (juce::int64) layer.size() > kept)
+                        layerOverviews[(size_t) j][(size_t) point] = layer[(size_t) kept];
+
+            ++point;
+            kept = -1;
+        }
+    }
+
+    record.peak = peak;
+}
+
+void Track::updateProcessedOverview()
+{
+    allocateOverviewBuffers();
+
+    const auto knobs = getKnobValues();
+    const RenderGains gains (knobs.focus, knobs.fine);
+
+    std::fill (processedOverview.begin(), processedOverview.end(), 0.0f);
+    std::fill (residualOverview.begin(), residualOverview.end(), 0.0f);
+
+    for (int j = 0; j < numStoredLayers; ++j)
+    {
+        const auto weight = gains.getLayerWeight (j);
+
+        if (weight == 0.0f)
+            continue;
+
+        const auto& layerOverview = layerOverviews[(size_t) j];
+
+        for (size_t k = 0; k < (size_t) overviewSize; ++k)
+            processedOverview[k] += weight == 1.0f ? layerOverview[k] : weight * layerOverview[k];
+    }
+
+    float processedPeak = 0.0f;
+
+    for (size_t k = 0; k < (size_t) overviewSize; ++k)
+    {
+        residualOverview[k] = overview[k] - processedOverview[k];
+        processedOverview[k] += gains.getFineGain() * residualOverview[k];
+        processedPeak = juce::jmax (processedPeak, std::abs (processedOverview[k]));
+    }
+
+    record.processedPeak = processedPeak;
+}
+
+std::unique_ptr<Track> Track::copyIntoNewTrack()
+{
+    auto copy = std::make_unique<Track> (path, record, metadata);
+
+    copy->samples = std::move (samples);
+    samples.clear();
+
+    for (size_t i = 0; i < layers.size(); ++i)
+    {
+        copy->layers[i] = std::move (layers[i]);
+        layers[i].clear();
+    }
+
+    copy->allocateOverviewBuffers();
+
+    if (! overview.empty())
+        copy->overview = overview;
+
+    for (size_t j = 0; j < (size_t) numStoredLayers; ++j)
+        if (! layerOverviews[j].empty())
+            copy->layerOverviews[j] = layerOverviews[j];
+
+    copy->updateProcessedOverview();
+    return copy;
+}
+
+bool Track::setProcessedFlag (bool shouldBeProcessed)
+{
+    const bool wasProcessed = record.processed != 0;
+    savedProcessed = wasProcessed;
+    record.processed = shouldBeProcessed ? 1 : 0;
+    return wasProcessed;
+}
+
+void Track::restoreProcessedFlag()
+{
+    record.processed = savedProcessed ? 1 : 0;
+}
+
+//==============================================================================
+KnobValues Track::getKnobValues() const noexcept
+{
+    if (isSetBSelected())
+        return { record.focusB, record.fineB, record.bypassB != 0.0f };
+
+    return { record.focusA, record.fineA, record.bypassA != 0 };
+}
+
+void Track::setKnobValues (float focus, float fine, bool bypass) noexcept
+{
+    const bool setB = isSetBSelected();
+
+    if (focus != KnobValues::unchanged)
+        (setB ? record.focusB : record.focusA) = focus;
+
+    if (fine != KnobValues::unchanged)
+        (setB ? record.fineB : record.fineA) = fine;
+
+    if (setB)
+        record.bypassB = bypass ? 1.0f : 0.0f;
+    else
+        record.bypassA = bypass ? 1 : 0;
+}
+
+bool Track::toggleABSetup() noexcept
+{
+    record.abSelector = record.abSelector == 0.0f ? 1.0f : 0.0f;
+    return isSetBSelected();
+}
+
+bool Track::setDrumType (DrumType newType) noexcept
+{
+    const auto value = static_cast<std::uint32_t> (newType);
+
+    if (record.drumType == value)
+        return false;
+
+    record.drumType = value;
+    return true;
+}

@@ -1,0 +1,69 @@
+#include "workspace/TarvolinProblemReport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ProblemReportTest : testing::Test
+{
+    void SetUp() override       { TarvolinProblemReport::clear(); }
+    void TearDown() override    { TarvolinProblemReport::clear(); }
+};
+
+TEST_F (ProblemReportTest, AFileIsListedOnceUnderItsFirstCode)
+{
+    TarvolinProblemReport::addProblem ("/a.wav", 3);
+    TarvolinProblemReport::addProblem ("/a.wav", 1);
+
+    EXPECT_EQ (TarvolinProblemReport::getNumProblems(), 1);
+    EXPECT_EQ (TarvolinProblemReport::getFilesWithCode (3), "/a.wav\r\n");
+    EXPECT_EQ (TarvolinProblemReport::getFilesWithCode (1), "");
+}
+
+TEST_F (ProblemReportTest, NamesComeInReportOrderAndCompareCaseSensitively)
+{
+    EXPECT_FALSE (TarvolinProblemReport::hasProblems());
+
+    TarvolinProblemReport::addProblem ("/c.wav", 9);
+    TarvolinProblemReport::addProblem ("/a.wav", 9);
+    TarvolinProblemReport::addProblem ("/x.wav", 2);
+    TarvolinProblemReport::addProblem ("/A.wav", 9);
+
+    EXPECT_TRUE (TarvolinProblemReport::hasProblems());
+    EXPECT_EQ (TarvolinProblemReport::getFilesWithCode (9), "/c.wav\r\n/a.wav\r\n/A.wav\r\n");
+    EXPECT_EQ (TarvolinProblemReport::getFilesWithCode (2), "/x.wav\r\n");
+
+    TarvolinProblemReport::clear();
+    EXPECT_FALSE (TarvolinProblemReport::hasProblems());
+    EXPECT_EQ (TarvolinProblemReport::getFilesWithCode (9), "");
+}
+
+TEST_F (ProblemReportTest, AnEmptyNameIsAnEntry)
+{
+    TarvolinProblemReport::addProblem ("", 11);
+    EXPECT_EQ (TarvolinProblemReport::getFilesWithCode (11), "\r\n");
+}
+
+TEST_F (ProblemReportTest, Messages)
+{
+    const std::pair<int, const char*> table[] = {
+        { 0,  "The following group seems to contain files with different bitrates." },
+        { 1,  "The following files have a samplerate which is different from the first track you added in the group." },
+        { 2,  "The following files appear to be missing." },
+        { 3,  "The following files appear to be corrupted or unsupported." },
+        { 4,  "The following files appear to be missing." },
+        { 5,  "The following files appear to be corrupted or unsupported." },
+        { 6,  "The following files appear to be smaller in length." },
+        { 7,  "The following files have unsupported samplerate." },
+        { 8,  "The group contains tracks of small duration. In order to get the best possible results, please consider merging groups of smaller tracks." },
+        { 9,  "The following files are of too small duration to be analysed. They will be discarded." },
+        { 10, "The group contains tracks of large duration. Analysis of extremely large tracks may result in unstable behavior. Please consider splitting the material to smaller groups." },
+        { 11, "You are attempting to analyze a large group. To ensure fast and accurate analysis, consider removing any tracks that are unnecessary, empty or consist only of leakage." },
+        { 12, "Unclassified error occured." },
+        { -1, "Unclassified error occured." },
+    };
+
+    for (const auto& [code, message] : table)
+        EXPECT_EQ (TarvolinProblemReport::getMessageForCode (code), juce::String (message)) << "code " << code;
+}
+}
