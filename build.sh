@@ -23,6 +23,8 @@ install_missing_packages() {
 
 jobs=$(nproc)
 export CCACHE_SLOPPINESS=time_macros
+# Paths inside the checkout hash relative, so clones and worktrees share the cache.
+export CCACHE_BASEDIR="$PWD"
 
 case "${1:-}" in
     run)
