@@ -1,5 +1,6 @@
 #include "Track.h"
 #include "RenderLaw.h"
+#include "TarvolinFormatReader.h"
 #include "workspace/TarvolinProblemReport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -122,6 +123,12 @@ float* Track::getLayer (int slot) noexcept
     jassert (juce::isPositiveAndBelow (slot, numLayerSlots));
     auto& layer = layers[(size_t) slot];
     return layer.empty() ? nullptr : layer.data();
+}
+
+juce::int64 Track::getNumAllocatedLayerSamples (int slot) const noexcept
+{
+    jassert (juce::isPositiveAndBelow (slot, numLayerSlots));
+    return (juce::int64) layers[(size_t) slot].size();
 }
 
 float* Track::getLayerOverview (int slot) noexcept
@@ -249,6 +256,65 @@ bool Track::setProcessedFlag (bool shouldBeProcessed)
 void Track::restoreProcessedFlag()
 {
     record.processed = savedProcessed ? 1 : 0;
+}
+
+bool Track::readSourceSamples (int trackIndex, const juce::String& storagePath)
+{
+    const auto file = fileFromPath (storagePath);
+
+    if (! file.existsAsFile())
+        return false;
+
+    TarvolinFormatReader reader (file.createInputStream().release());
+
+    if (! reader.isValid() || ! juce::isPositiveAndBelow (trackIndex, reader.getNumRecords()))
+        return false;
+
+    reader.setCurrentTrack (trackIndex);
+
+    // The stored record says what the region holds, whatever this track's flag says now.
+    const bool storedProcessed = reader.getRecords()[(size_t) trackIndex].processed != 0;
+    const auto length = juce::jmax<juce::int64> (0, record.length);
+    constexpr int numChannels = GroupStorageLayout::numProcessedChannels;
+
+    bool buffersFit = getNumAllocatedSamples() >= length;
+
+    for (int slot = 0; storedProcessed && slot < numChannels; ++slot)
+        buffersFit = buffersFit && getNumAllocatedLayerSamples (slot) >= length;
+
+    if (! buffersFit)
+        allocateLayerBuffers (length);
+
+    constexpr juce::int64 blockSize = 1 << 21;
+
+    for (juce::int64 start = 0; start < length; start += blockSize)
+    {
+        const auto n = (int) juce::jmin (blockSize, length - start);
+        bool ok = false;
+
+        if (storedProcessed)
+        {
+            float* destinations[numChannels];
+
+            for (int slot = 0; slot < numChannels; ++slot)
+                destinations[slot] = getLayer (slot) + start;
+
+            ok = reader.readFloatSamples (destinations, numChannels, 0, start, n);
+        }
+        else
+        {
+            float* destination = getSamples() + start;
+            ok = reader.readFloatSamples (&destination, 1, 0, start, n);
+        }
+
+        if (! ok)
+            return false;
+    }
+
+    if (storedProcessed && length > 0)
+        std::copy (getLayer (numChannels - 1), getLayer (numChannels - 1) + length, getSamples());
+
+    return true;
 }
 
 //==============================================================================

@@ -71,6 +71,13 @@ public:
     /** Puts back the flag that the last setProcessedFlag replaced. */
     void restoreProcessedFlag();
 
+    /** Loads this track's data back from track trackIndex of a group storage
+        file: the samples of a plain track, or the six layers (slots 0 to 5) and
+        the samples of a processed one, as that file's record says. Buffers too
+        small for the track's length are allocated first. Returns false when the
+        file cannot be opened, the index names no track, or a read fails. */
+    bool readSourceSamples (int trackIndex, const juce::String& storagePath);
+
     //==============================================================================
     /** The values of the selected set. */
     KnobValues getKnobValues() const noexcept;
@@ -119,6 +126,7 @@ public:
 
     /** Layer buffer slot 0..9 (empty unless allocated). */
     float* getLayer (int slot) noexcept;
+    juce::int64 getNumAllocatedLayerSamples (int slot) const noexcept;
 
     /** The overviews, overviewSize floats each once allocated, else nullptr. */
     float* getOverview() noexcept                          { return overview.empty() ? nullptr : overview.data(); }
