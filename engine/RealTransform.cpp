@@ -14,10 +14,30 @@ struct RealTransform::Plans
 
 namespace
 {
-    std::mutex& getPlannerLock()
+    // The plans of every size used so far. They live as long as the process:
+    // they are few (one pair per transform size) and every analysis at that
+    // rate reuses them. FFTW's own memory goes with them at exit.
+    struct PlanCache
     {
-        static std::mutex lock;
-        return lock;
+        ~PlanCache()
+        {
+            for (auto& [size, plans] : plansBySize)
+            {
+                fftwf_destroy_plan (plans.forwardPlan);
+                fftwf_destroy_plan (plans.inversePlan);
+            }
+
+            fftwf_cleanup();
+        }
+
+        std::mutex lock;   // FFTW's planner is not thread-safe
+        std::map<int, RealTransform::Plans> plansBySize;
+    };
+
+    PlanCache& getPlanCache()
+    {
+        static PlanCache cache;
+        return cache;
     }
 }
 
@@ -27,12 +47,9 @@ RealTransform::RealTransform (int transformSize)
     if (size < 4 || (size & (size - 1)) != 0)
         throw std::invalid_argument ("RealTransform: the size must be a power of two, at least 4");
 
-    const std::lock_guard<std::mutex> guard (getPlannerLock());
-
-    // Plans live as long as the process: they are few (one per transform
-    // size) and every analysis of a group at that rate reuses them.
-    static std::map<int, Plans> cache;
-    auto& entry = cache[size];
+    auto& cache = getPlanCache();
+    const std::lock_guard<std::mutex> guard (cache.lock);
+    auto& entry = cache.plansBySize[size];
 
     if (entry.forwardPlan == nullptr)
     {

@@ -49,8 +49,10 @@ public:
     /** getNumBins() complex values in, size samples out, multiplied by scale. */
     void inverse (const float* spectrum, float* output, float scale, Scratch& scratch) const noexcept;
 
-private:
+    /** The FFTW plans of one size, shared by every object of that size. */
     struct Plans;
+
+private:
     int size;
     const Plans* plans;
 };

@@ -172,6 +172,27 @@ void sortDescendingWithIndices (float* values, std::int32_t* indices, std::size_
     std::copy (order.begin(), order.end(), indices);
 }
 
+void interpolateBands (const float* bands, int numBands, const float* positions, float* dest, std::size_t numBins) noexcept
+{
+    if (numBands < 2)
+    {
+        std::fill (dest, dest + numBins, numBands == 1 ? bands[0] : 0.0f);
+        return;
+    }
+
+    const auto lastPosition = (float) (numBands - 1);
+
+    for (std::size_t b = 0; b < numBins; ++b)
+    {
+        const auto p = positions[b];
+        const auto held = p >= 0.0f ? std::min (p, lastPosition) : 0.0f;   // NaN goes to 0 too
+        const auto i = std::min ((int) held, numBands - 2);
+        const auto u = held - (float) i;
+
+        dest[b] = (bands[i] - bands[i] * u) + u * bands[i + 1];
+    }
+}
+
 void firFilter5 (const float* source, float* dest, std::size_t count, const std::array<float, 5>& taps) noexcept
 {
     for (std::size_t i = 0; i < count; ++i)

@@ -60,6 +60,13 @@ namespace VectorOps
         index order and NaNs go last, so the result is the same on every run. */
     void sortDescendingWithIndices (float* values, std::int32_t* indices, std::size_t count);
 
+    /** Maps numBands band values to numBins frequency bins: for position
+        p = positions[b], i = floor (p) and u = p - i,
+        dest[b] = (bands[i] - bands[i] u) + u bands[i + 1].
+        Positions outside 0 .. numBands - 1 (or NaN) are held at the nearest
+        end, so a damaged interpolation vector cannot read past the bands. */
+    void interpolateBands (const float* bands, int numBands, const float* positions, float* dest, std::size_t numBins) noexcept;
+
     /** A 5-tap FIR filter whose delay line starts at zero:
         dest[i] = sum over j of taps[j] x source[i - j], source before 0 being 0.
         dest may not overlap source. */
