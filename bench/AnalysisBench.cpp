@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -102,6 +103,27 @@ namespace
         return samples;
     }
 
+    // FNV-1a over the bytes of the floats: equal results give equal checksums.
+    std::uint64_t checksum (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+
+        for (const auto* v : { &a, &b })
+            for (auto x : *v)
+            {
+                std::uint32_t bits;
+                std::memcpy (&bits, &x, sizeof bits);
+
+                for (int i = 0; i < 4; ++i)
+                {
+                    hash ^= (bits >> (8 * i)) & 0xffu;
+                    hash *= 1099511628211ull;
+                }
+            }
+
+        return hash;
+    }
+
     double relativeDifference (const std::vector<float>& a, const std::vector<float>& b)
     {
         double largest = 0.0;
@@ -178,8 +200,9 @@ int main (int argc, char** argv)
     std::vector<float> fastW, fastH, otherW, otherH;
     const auto fastTime = timeKernel ("fused loops:", threads, Factorisation::ChunkArithmetic::fusedLoops, fastW, fastH);
     timeKernel ("fused, 1 thread:", 1, Factorisation::ChunkArithmetic::fusedLoops, otherW, otherH);
-    std::printf ("  fused, 1 thread vs %d threads: %s\n", threads,
-                 otherW == fastW && otherH == fastH ? "identical" : "DIFFERENT");
+    std::printf ("  fused, 1 thread vs %d threads: %s; checksum of W and H %016llx\n", threads,
+                 otherW == fastW && otherH == fastH ? "identical" : "DIFFERENT",
+                 (unsigned long long) checksum (fastW, fastH));
     timeKernel ("BLAS per chunk:", threads, Factorisation::ChunkArithmetic::blas, otherW, otherH);
 
     auto literalW = startBasis;
