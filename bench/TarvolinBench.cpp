@@ -3,16 +3,27 @@
 //   tarvolin-bench scene SCENE_DIR (--kit KIT_FOLDER | --synth) [--seconds S] [--rate R] [--seed N]
 //       renders a scene: SCENE_DIR/mics/*.wav and the truth of every close
 //       microphone in SCENE_DIR/truth.
+//   tarvolin-bench process IN_DIR OUT_DIR [--focus F] [--fine G] [--threads N]
+//       imports every audio file of IN_DIR into one group (drum types from the
+//       file names), analyses it and exports every track into OUT_DIR;
+//       prints the time of each stage and the peak memory.
 //   tarvolin-bench score SCENE_DIR OUT_DIR
 //       compares the processed close microphones in OUT_DIR with the truth.
 //
 // bench/run-scene-bench.sh runs all of it over the known kits.
 
+#include "BenchGroupFiles.h"
 #include "DrumScene.h"
+#include "engine/GroupAnalysis.h"
+#include "workspace/ResourceFiles.h"
+#include "workspace/TarvolinSettings.h"
+#include "workspace/TarvolinTrackAbbreviations.h"
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <string>
 
 namespace
 {
@@ -20,6 +31,7 @@ namespace
     {
         std::fprintf (stderr,
                       "usage: tarvolin-bench scene SCENE_DIR (--kit KIT_FOLDER | --synth) [--seconds S] [--rate R] [--seed N]\n"
+                      "       tarvolin-bench process IN_DIR OUT_DIR [--focus F] [--fine G] [--threads N]\n"
                       "       tarvolin-bench score SCENE_DIR OUT_DIR\n");
         return 2;
     }
@@ -101,6 +113,154 @@ namespace
         return 0;
     }
 
+    // The process's peak resident memory since the last reset, in MB.
+    double peakMegabytes()
+    {
+        std::ifstream status ("/proc/self/status");
+        std::string line;
+
+        while (std::getline (status, line))
+            if (line.rfind ("VmHWM:", 0) == 0)
+                return std::atof (line.c_str() + 6) / 1024.0;
+
+        return 0.0;
+    }
+
+    // Starts the peak over from the present use (Linux: clear_refs 5).
+    bool resetPeakMemory()
+    {
+        std::ofstream clear ("/proc/self/clear_refs");
+        clear << "5";
+        clear.flush();
+        return clear.good();
+    }
+
+    // The build writes Resources beside the bench's folder.
+    void findResources()
+    {
+        const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+
+        for (auto folder = executable.getParentDirectory(); folder.getParentDirectory() != folder; folder = folder.getParentDirectory())
+            if (folder.getChildFile ("Resources").isDirectory())
+            {
+                setResourceRootOverride (folder);
+                return;
+            }
+    }
+
+    int process (int argc, char** argv)
+    {
+        if (argc < 4)
+            return usage();
+
+        auto options = readOptions (argc, argv, 4);
+        const auto inputs = fileArgument (argv[2]);
+        const auto outputs = fileArgument (argv[3]);
+        const auto focus = options.count ("focus") ? options["focus"].getFloatValue() : 5.0f;
+        const auto fine = options.count ("fine") ? options["fine"].getFloatValue() : 0.0f;
+        const auto threads = options.count ("threads") ? options["threads"].getIntValue() : 0;
+
+        juce::ScopedJuceInitialiser_GUI juce;
+        findResources();
+        TarvolinTrackAbbreviations::getInstance().setDefaultKeywords();
+
+        auto files = inputs.findChildFiles (juce::File::findFiles, false, "*.wav;*.aif;*.aiff;*.caf");
+        files.sort();
+
+        if (files.isEmpty() || ! outputs.createDirectory())
+        {
+            std::fprintf (stderr, "no audio files in %s, or %s cannot be made\n", inputs.getFullPathName().toRawUTF8(),
+                          outputs.getFullPathName().toRawUTF8());
+            return 1;
+        }
+
+        // Working and analysis files go to a folder of their own.
+        const auto work = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("tarvolin-bench-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        work.createDirectory();
+        TarvolinSettings::getInstance().setPath (TarvolinSettings::Field::tempFileLocation, work.getFullPathName());
+
+        juce::TimeSliceThread readAheadThread ("read-ahead");
+        int result = 0;
+
+        {
+            Group group ({}, readAheadThread, nullptr, nullptr, work);
+            juce::String error;
+            auto start = std::chrono::steady_clock::now();
+
+            for (const auto& file : files)
+            {
+                const auto type = guessDrumTypeFromFileName (file.getFullPathName());
+
+                if (! BenchGroupFiles::importAudioFile (group, file, type, error))
+                {
+                    std::fprintf (stderr, "%s\n", error.toRawUTF8());
+                    return 1;
+                }
+
+                std::printf ("  %-24s %s\n", file.getFileName().toRawUTF8(), getDrumTypeName (type).toRawUTF8());
+            }
+
+            std::printf ("import:        %7.2f s  (%d tracks of %.1f s at %.0f Hz)\n", secondsSince (start), group.getNumTracks(),
+                         (double) group.getTotalLength() / group.getSampleRate(), group.getSampleRate());
+
+            const bool peakReset = resetPeakMemory();
+            const auto before = peakMegabytes();
+            group.orderTracksForAnalysis();
+
+            GroupAnalysis analysis (group, threads);
+            double factorisationStart = 0.0, synthesisStart = 0.0;
+            GroupAnalysis::Callbacks callbacks;
+            start = std::chrono::steady_clock::now();
+            callbacks.setProgress = [&] (double progress)
+            {
+                if (progress > 0.1 && factorisationStart == 0.0)
+                    factorisationStart = secondsSince (start);
+                if (progress >= 0.6 && synthesisStart == 0.0)
+                    synthesisStart = secondsSince (start);
+            };
+
+            const bool analysed = analysis.run (callbacks);
+            const auto analysisTime = secondsSince (start);
+
+            if (! analysed)
+            {
+                std::fprintf (stderr, "the analysis failed: %s\n", analysis.getProblem().toRawUTF8());
+                result = 1;
+            }
+            else
+            {
+                std::printf ("analysis:      %7.2f s  (data files and first pass %.2f s, factorisation %.2f s, layers and writing %.2f s)\n",
+                             analysisTime, factorisationStart, synthesisStart - factorisationStart, analysisTime - synthesisStart);
+                std::printf ("peak memory during the analysis: %.0f MB%s\n", peakMegabytes(),
+                             peakReset ? "" : " (of the whole process: the peak could not be reset)");
+                std::printf ("  (resident before it: %.0f MB)\n", before);
+
+                start = std::chrono::steady_clock::now();
+
+                for (int i = 0; i < group.getNumTracks() && result == 0; ++i)
+                {
+                    if (auto* track = group.getTrack (i).get(); track != nullptr && ! track->isRemoved())
+                    {
+                        track->setKnobValues (focus, fine, false);
+
+                        if (! BenchGroupFiles::exportTrack (group, i, outputs, focus, fine, error))
+                        {
+                            std::fprintf (stderr, "%s\n", error.toRawUTF8());
+                            result = 1;
+                        }
+                    }
+                }
+
+                std::printf ("export:        %7.2f s  (focus %.2f, fine %.2f, into %s)\n", secondsSince (start), (double) focus,
+                             (double) fine, outputs.getFullPathName().toRawUTF8());
+            }
+        }
+
+        work.deleteRecursively();
+        return result;
+    }
+
     int score (int argc, char** argv)
     {
         if (argc < 4)
@@ -159,6 +319,9 @@ int main (int argc, char** argv)
 
     if (command == "scene")
         return makeScene (argc, argv);
+
+    if (command == "process")
+        return process (argc, argv);
 
     if (command == "score")
         return score (argc, argv);
