@@ -181,8 +181,10 @@ void GroupAnalysis::restoreGroup()
 
 void GroupAnalysis::freeBuffers()
 {
-    for (auto* v : { &window, &melBank, &interpolationVector, &highTomTemplate, &lowTomTemplate, &floorTomTemplate,
-                     &frames, &spectra, &magnitudes, &paddedSignal, &stacked, &basis, &activations,
+    for (auto* v : { &window, &melBank, &interpolationVector, &highTomTemplate, &lowTomTemplate, &floorTomTemplate })
+        release (*v);
+
+    for (auto* v : { &frames, &spectra, &magnitudes, &paddedSignal, &stacked, &basis, &activations,
                      &componentSpectra, &prependResynthesis })
         release (*v);
 

@@ -134,14 +134,14 @@ private:
     std::vector<float> highTomTemplate, lowTomTemplate, floorTomTemplate;
 
     // First pass and factorisation.
-    std::vector<float> frames, spectra, magnitudes, paddedSignal;
-    std::vector<float> stacked, basis, activations;
+    LargeVector<float> frames, spectra, magnitudes, paddedSignal;
+    LargeVector<float> stacked, basis, activations;
     std::vector<std::int32_t> references;
     std::vector<int> referenceCounts;
 
     // Second pass.
     std::unique_ptr<LayerSynthesis> synthesis;
-    std::vector<float> componentSpectra, prependResynthesis;
+    LargeVector<float> componentSpectra, prependResynthesis;
     int closeMicTracksDone = 0, activeTracksDone = 0;
 
     JUCE_DECLARE_NON_COPYABLE (GroupAnalysis)

@@ -505,8 +505,8 @@ void LayerSynthesis::formResidual (float* const* layers, const float* samples, s
 
 void LayerSynthesis::clearEnvelopes()
 {
-    std::vector<float>().swap (kickEnvelope);
-    std::vector<float>().swap (snareEnvelope);
+    LargeVector<float>().swap (kickEnvelope);
+    LargeVector<float>().swap (snareEnvelope);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "ChunkWorkers.h"
 #include "DrumType.h"
+#include "LargeBufferAllocator.h"
 #include "RealTransform.h"
 
 #include <array>
@@ -123,8 +124,8 @@ public:
     /** Forgets the kick and snare envelopes (at the start and end of an analysis). */
     void clearEnvelopes();
 
-    const std::vector<float>& getKickEnvelope() const noexcept    { return kickEnvelope; }
-    const std::vector<float>& getSnareEnvelope() const noexcept   { return snareEnvelope; }
+    const LargeVector<float>& getKickEnvelope() const noexcept    { return kickEnvelope; }
+    const LargeVector<float>& getSnareEnvelope() const noexcept   { return snareEnvelope; }
 
     //==============================================================================
     /** The signed cosine of two vectors: float dot product over the roots of
@@ -186,7 +187,7 @@ private:
     int numChunks = 0;
     std::vector<std::int32_t> referenceSlots;    // per frame: its reference slot, or -1
     std::vector<float> similarities;             // numComponents x reference slots
-    std::vector<float> chunkEdges;               // per chunk and component: head, then tail
+    LargeVector<float> chunkEdges;               // per chunk and component: head, then tail
 
-    std::vector<float> kickEnvelope, snareEnvelope;
+    LargeVector<float> kickEnvelope, snareEnvelope;
 };

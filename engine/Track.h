@@ -2,6 +2,7 @@
 
 #include "DrumType.h"
 #include "KnobValues.h"
+#include "LargeBufferAllocator.h"
 #include "TrackRecord.h"
 
 #include <juce_events/juce_events.h>
@@ -139,8 +140,8 @@ public:
     float* getResidualOverview() noexcept                  { return residualOverview.empty() ? nullptr : residualOverview.data(); }
 
 private:
-    std::vector<float> samples;
-    std::array<std::vector<float>, numLayerSlots> layers;
+    LargeVector<float> samples;
+    std::array<LargeVector<float>, numLayerSlots> layers;
     std::vector<float> overview;
     std::array<std::vector<float>, numLayerSlots> layerOverviews;
     TrackRecord record;
