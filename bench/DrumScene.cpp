@@ -374,10 +374,15 @@ Kit synthesiseKit (double sampleRate, std::uint64_t seed)
     {
         const auto detune = 1.0 + 0.02 * (variant - 1);
 
+        // A body whose pitch falls from 150 to 50 Hz, and the beater's bright click.
+        double lastClick = 0.0;
         kit.variants[0].push_back (make (0.6, [&] (double t)
         {
-            const auto phase = 2.0 * pi * detune * (50.0 * t + 80.0 * 0.04 * (1.0 - std::exp (-t / 0.04)));
-            return std::sin (phase) * std::exp (-t / 0.25) + 0.3 * random.noise() * std::exp (-t / 0.002);
+            const auto phase = 2.0 * pi * detune * (50.0 * t + 100.0 * 0.03 * (1.0 - std::exp (-t / 0.03)));
+            const auto white = random.noise();
+            const auto click = white - lastClick;
+            lastClick = white;
+            return std::sin (phase) * std::exp (-t / 0.25) + 0.6 * click * std::exp (-t / 0.006);
         }));
 
         double previous = 0.0;
@@ -401,14 +406,24 @@ Kit synthesiseKit (double sampleRate, std::uint64_t seed)
             return bright * std::exp (-t / (0.04 * detune));
         }));
 
-        const AnalysisDataMaths::Tom toms[] = { AnalysisDataMaths::Tom::high, AnalysisDataMaths::Tom::low, AnalysisDataMaths::Tom::floor };
+        // Toms a fourth or so apart, well above the kick: a membrane mode whose
+        // pitch settles after the strike, its next mode, and the stick.
+        const double tomPitches[] = { 250.0, 170.0, 115.0 };
 
         for (int tom = 0; tom < 3; ++tom)
         {
-            auto hit = AnalysisDataMaths::makeTomTemplate (toms[tom], (int) sampleRate, (int) (0.8 * sampleRate));
-
-            for (auto& x : hit)
-                x = (float) ((double) x * (0.95 + 0.05 * variant) + 0.002 * random.noise());
+            const auto pitch = tomPitches[tom] * detune;
+            double lastStick = 0.0;
+            auto hit = make (0.8, [&] (double t)
+            {
+                const auto phase = 2.0 * pi * pitch * (t + 0.06 * 0.03 * (1.0 - std::exp (-t / 0.03)));
+                const auto white = random.noise();
+                const auto stick = white - lastStick;
+                lastStick = white;
+                return std::sin (phase) * std::exp (-t / 0.3)
+                     + 0.4 * std::sin (2.0 * pi * 1.59 * pitch * t) * std::exp (-t / 0.12)
+                     + 0.5 * stick * std::exp (-t / 0.0015);
+            });
 
             kit.variants[(size_t) (3 + tom)].push_back (std::move (hit));
         }
@@ -417,7 +432,7 @@ Kit synthesiseKit (double sampleRate, std::uint64_t seed)
     return kit;
 }
 
-std::vector<Hit> makePattern (double sampleRate, std::int64_t length, std::uint64_t seed, double beatsPerMinute)
+std::vector<Hit> makePattern (double sampleRate, std::int64_t length, std::uint64_t seed, double beatsPerMinute, int barsPerFill)
 {
     Random random (seed);
     std::vector<Hit> hits;
@@ -436,7 +451,7 @@ std::vector<Hit> makePattern (double sampleRate, std::int64_t length, std::uint6
 
     for (int bar = 0; start + bar * 16 * step < (double) length; ++bar)
     {
-        const bool fill = bar % 4 == 3;
+        const bool fill = barsPerFill > 0 && bar % barsPerFill == barsPerFill - 1;
 
         for (int s = 0; s < 16; ++s)
         {

@@ -62,8 +62,9 @@ namespace DrumScene
     };
 
     /** A rock groove: kick and snare on the beats, hi-hat eighths, and a tom
-        fill in the last bar of every four; timing and velocity humanised. */
-    std::vector<Hit> makePattern (double sampleRate, std::int64_t length, std::uint64_t seed, double beatsPerMinute = 110.0);
+        fill in the last bar of every barsPerFill; timing and velocity humanised. */
+    std::vector<Hit> makePattern (double sampleRate, std::int64_t length, std::uint64_t seed,
+                                  double beatsPerMinute = 110.0, int barsPerFill = 4);
 
     struct Scene
     {

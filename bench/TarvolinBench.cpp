@@ -1,6 +1,6 @@
 // The benchmark of the analysis on drum recordings with known bleed.
 //
-//   tarvolin-bench scene SCENE_DIR (--kit KIT_FOLDER | --synth) [--seconds S] [--rate R] [--seed N]
+//   tarvolin-bench scene SCENE_DIR (--kit KIT_FOLDER | --synth) [--seconds S] [--rate R] [--seed N] [--fill-every BARS]
 //       renders a scene: SCENE_DIR/mics/*.wav and the truth of every close
 //       microphone in SCENE_DIR/truth.
 //   tarvolin-bench process IN_DIR OUT_DIR [--focus F] [--fine G] [--threads N]
@@ -30,7 +30,7 @@ namespace
     int usage()
     {
         std::fprintf (stderr,
-                      "usage: tarvolin-bench scene SCENE_DIR (--kit KIT_FOLDER | --synth) [--seconds S] [--rate R] [--seed N]\n"
+                      "usage: tarvolin-bench scene SCENE_DIR (--kit KIT_FOLDER | --synth) [--seconds S] [--rate R] [--seed N] [--fill-every BARS]\n"
                       "       tarvolin-bench process IN_DIR OUT_DIR [--focus F] [--fine G] [--threads N]\n"
                       "       tarvolin-bench score SCENE_DIR OUT_DIR\n");
         return 2;
@@ -75,6 +75,7 @@ namespace
         const auto seconds = options.count ("seconds") ? options["seconds"].getDoubleValue() : 60.0;
         const auto rate = options.count ("rate") ? options["rate"].getDoubleValue() : 44100.0;
         const auto seed = options.count ("seed") ? (std::uint64_t) options["seed"].getLargeIntValue() : 1;
+        const auto barsPerFill = options.count ("fill-every") ? options["fill-every"].getIntValue() : 4;
 
         DrumScene::Kit kit;
         juce::String error;
@@ -100,7 +101,10 @@ namespace
         const auto length = (std::int64_t) (seconds * rate);
         DrumScene::RenderOptions renderOptions;
         renderOptions.seed = seed;
-        const auto scene = DrumScene::render (kit, DrumScene::makePattern (rate, length, seed), length, renderOptions);
+        renderOptions.withRoom = options.count ("dry") == 0;
+        if (options.count ("noise"))
+            renderOptions.noiseLevel = options["noise"].getFloatValue();
+        const auto scene = DrumScene::render (kit, DrumScene::makePattern (rate, length, seed, 110.0, barsPerFill), length, renderOptions);
 
         if (! DrumScene::writeScene (scene, folder, error))
         {

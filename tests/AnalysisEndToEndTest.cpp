@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace
 {
 TEST (AnalysisEndToEnd, FocusFiveRemovesTheBleedOfEveryCloseMicrophone)
@@ -20,18 +22,19 @@ TEST (AnalysisEndToEnd, FocusFiveRemovesTheBleedOfEveryCloseMicrophone)
 
     constexpr double rate = 44100.0;
     const auto length = (juce::int64) (12.0 * rate);
-    const auto kit = DrumScene::synthesiseKit (rate, 3);
+    constexpr std::uint64_t seed = 28;
+    const auto kit = DrumScene::synthesiseKit (rate, seed);
     DrumScene::RenderOptions options;
     options.keepAllImages = true;
-    options.seed = 3;
-    const auto scene = DrumScene::render (kit, DrumScene::makePattern (rate, length, 3), length, options);
+    options.seed = seed;
+    const auto scene = DrumScene::render (kit, DrumScene::makePattern (rate, length, seed, 110.0, 2), length, options);
 
     std::vector<AnalysisTestGroups::TrackSpec> specs;
 
     for (int m = 0; m < DrumScene::numMicrophones; ++m)
     {
         const auto name = DrumScene::getMicrophoneName (m) + ".wav";
-        specs.push_back ({ name, guessDrumTypeFromFileName (name), scene.microphones[(size_t) m] });
+        specs.push_back ({ name, guessDrumTypeFromFileName (name), scene.microphones[(size_t) m], rate, 24 });
     }
 
     auto group = groups.makeGroup (specs);
@@ -43,11 +46,14 @@ TEST (AnalysisEndToEnd, FocusFiveRemovesTheBleedOfEveryCloseMicrophone)
     ASSERT_TRUE (analysis.run ({})) << analysis.getProblem();
     EXPECT_FALSE (analysis.hasFailed());
 
+    std::vector<double> attenuations;
+
     for (int i = 0; i < group->getNumTracks(); ++i)
     {
         const auto* track = group->getTrack (i).get();
-        const auto m = specs.size() - 1 - (size_t) std::distance (specs.rbegin(), std::find_if (specs.rbegin(), specs.rend(),
-            [&] (const auto& s) { return track->getPath().endsWith ("/" + s.name); }));
+        const auto fileName = juce::File (track->getPath()).getFileName();
+        const auto m = (size_t) std::distance (specs.begin(), std::find_if (specs.begin(), specs.end(),
+                                                                            [&] (const auto& s) { return s.name == fileName; }));
         ASSERT_LT (m, specs.size());
 
         if (m >= (size_t) DrumScene::numCloseMicrophones)
@@ -73,13 +79,17 @@ TEST (AnalysisEndToEnd, FocusFiveRemovesTheBleedOfEveryCloseMicrophone)
             similarities.push_back (LayerSynthesis::cosineSimilarity (layer.data(), scene.images[m][(size_t) d].data(),
                                                                      length, 1.0e-24f));
 
-        std::printf ("%-10s attenuation %6.1f dB, target %6.2f dB, SDR %5.1f dB; layer 0 likeness", specs[m].name.toRawUTF8(),
-                     score.bleedAttenuationDb, score.targetPreservationDb, score.targetErrorDb);
-        for (auto s : similarities)
-            std::printf (" %5.2f", (double) s);
-        std::printf ("\n");
+        // Focus 0 would leave the bleed as it is (0 dB); the thresholds sit a
+        // little below what this scene gives (7 dB for kick and floor tom,
+        // 12 to 53 dB for the others).
+        EXPECT_GE (score.bleedAttenuationDb, 5.0) << specs[m].name;
+        EXPECT_GT (score.targetPreservationDb, -1.0) << specs[m].name;
+        attenuations.push_back (score.bleedAttenuationDb);
 
         EXPECT_EQ (std::max_element (similarities.begin(), similarities.end()) - similarities.begin(), (long) m) << specs[m].name;
     }
+
+    ASSERT_EQ (attenuations.size(), (size_t) DrumScene::numCloseMicrophones);
+    EXPECT_GE (std::accumulate (attenuations.begin(), attenuations.end(), 0.0) / (double) attenuations.size(), 15.0);
 }
 }
