@@ -92,6 +92,7 @@ GroupAnalysis::GroupAnalysis (Group& groupToAnalyse, int threads)
 
 GroupAnalysis::~GroupAnalysis()
 {
+    waitForWriter();
     freeBuffers();
 }
 
@@ -142,6 +143,7 @@ bool GroupAnalysis::run (const Callbacks& callbacksToUse)
 
 void GroupAnalysis::restoreGroup()
 {
+    waitForWriter();
     releaseCurrentTrackLayers();
 
     if (createdPendingFile)
@@ -302,7 +304,10 @@ bool GroupAnalysis::analyse()
         track = finishCurrentTrack();
 
         if (readFailed || writeFailed)
+        {
+            waitForWriter();
             return false;
+        }
 
         if (closeMicrophone && shouldExit())
             return false;
@@ -640,9 +645,12 @@ Track* GroupAnalysis::advanceToNextTrack()
 
 void GroupAnalysis::releaseCurrentTrackLayers()
 {
-    if (group != nullptr)
+    // A track with the writer is freed by the writer.
+    if (group != nullptr && ! currentTrackWithWriter)
         if (auto* track = group->getTrack (currentTrack).get())
             track->freeLayerBuffers();
+
+    currentTrackWithWriter = false;
 }
 
 Track* GroupAnalysis::finishCurrentTrack()
@@ -678,29 +686,52 @@ Track* GroupAnalysis::finishCurrentTrack()
     track->computeOverview();
     track->updateProcessedOverview();
 
-    const auto pendingPath = group->getPendingStoragePath();
-    const auto length = std::clamp (track->getLength(), (juce::int64) 0, values.length);
-
-    for (juce::int64 start = 0; start < length && ! writeFailed; start += samplesPerWrite)
-    {
-        const auto count = std::min (samplesPerWrite, length - start);
-        writeFailed = ! group->writeTrackSamples (pendingPath, j, j, start, count);
-        stage (0.75 + 0.25 * (double) (start + count) / (double) length);
-    }
-
-    writeFailed = writeFailed || ! group->writeTrackOverviews (pendingPath, j, j);
-
-    if (writeFailed)
-    {
-        problem = "cannot write " + track->getPath() + " into " + pendingPath;
+    // The track goes to the writer once the one before is in the file: the
+    // region offsets follow from the records of the tracks before it.
+    if (! waitForWriter())
         return nullptr;
-    }
 
+    const auto length = std::clamp (track->getLength(), (juce::int64) 0, values.length);
+    currentTrackWithWriter = true;
+    writer = std::thread ([this, track, j, path = group->getPendingStoragePath(), length]
+                          {
+                              writeTrack (*track, j, path, length);
+                          });
+
+    stage (1.0);
     return advanceToNextTrack();
+}
+
+void GroupAnalysis::writeTrack (Track& track, int index, juce::String pendingPath, juce::int64 length)
+{
+    bool written = true;
+
+    for (juce::int64 start = 0; start < length && written; start += samplesPerWrite)
+        written = group->writeTrackSamples (pendingPath, index, index, start, std::min (samplesPerWrite, length - start));
+
+    written = written && group->writeTrackOverviews (pendingPath, index, index);
+    track.freeLayerBuffers();
+
+    if (! written)
+        writeFailed = true;
+}
+
+bool GroupAnalysis::waitForWriter()
+{
+    if (writer.joinable())
+        writer.join();
+
+    if (writeFailed && problem.isEmpty())
+        problem = "cannot write a track into " + (group != nullptr ? group->getPendingStoragePath() : juce::String());
+
+    return ! writeFailed;
 }
 
 bool GroupAnalysis::finishAnalysis()
 {
+    if (! waitForWriter())
+        return false;
+
     const auto pendingPath = group->getPendingStoragePath();
 
     // The new file carries the analysed tag; the group moves onto it only

@@ -3,9 +3,11 @@
 #include "Group.h"
 #include "LayerSynthesis.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 /**
@@ -28,8 +30,11 @@
     This is the body of the progress-window job TarvolinProcess, and plain
     code that tests drive directly. It runs on one thread (the job's) while
     the message thread waits, so it uses the group without its audio lock;
-    its kernels spread their work over worker threads of their own. It holds
-    the group by weak reference and all its buffers until destroyed.
+    its kernels spread their work over worker threads of their own. A
+    finished track is written into the new file by a writer thread while the
+    next one is rebuilt: that track and the file belong to the writer until
+    it is waited for, and no record changes meanwhile. It holds the group by
+    weak reference and all its buffers until destroyed.
 */
 class GroupAnalysis
 {
@@ -106,6 +111,8 @@ private:
     Track* finishCurrentTrack();
     void releaseCurrentTrackLayers();
     bool finishAnalysis();
+    void writeTrack (Track& track, int index, juce::String pendingPath, juce::int64 length);
+    bool waitForWriter();
 
     Track* readCurrentTrack();
     void restoreGroup();
@@ -125,8 +132,10 @@ private:
     bool createdPendingFile = false;
 
     int currentTrack = -1;
-    bool secondPass = false;
-    bool failed = false, readFailed = false, writeFailed = false;
+    bool secondPass = false, currentTrackWithWriter = false;
+    bool failed = false, readFailed = false;
+    std::atomic<bool> writeFailed { false };
+    std::thread writer;
     juce::String problem;
 
     // Data files.
