@@ -100,7 +100,7 @@ GroupAnalysis::~GroupAnalysis()
 bool GroupAnalysis::run (const Callbacks& callbacksToUse)
 {
     callbacks = callbacksToUse;
-    failed = readFailed = writeFailed = false;
+    failed = readFailed = writeFailed = cancelled = false;
     problem = {};
     createdPendingFile = false;
 
@@ -131,10 +131,15 @@ bool GroupAnalysis::run (const Callbacks& callbacksToUse)
     previousPendingPath = group->getPendingStoragePath();
     previousSavedFolder = group->getSavedFolder();
 
+    // Track after track frees and allocates buffers of the same sizes.
+    const LargeBufferPool::Retention keepFreedBuffers;
     const bool analysed = analyse();
 
     if (! analysed)
+    {
         restoreGroup();
+        failed = ! cancelled;
+    }
 
     freeBuffers();
     snapshots.clear();
@@ -186,8 +191,10 @@ void GroupAnalysis::freeBuffers()
     for (auto* v : { &window, &melBank, &interpolationVector, &highTomTemplate, &lowTomTemplate, &floorTomTemplate })
         release (*v);
 
-    for (auto* v : { &frames, &spectra, &magnitudes, &paddedSignal, &stacked, &basis, &activations,
-                     &componentSpectra, &prependResynthesis })
+    for (auto* v : { &frames, &spectra, &magnitudes, &stacked })
+        release (*v);
+
+    for (auto* v : { &paddedSignal, &basis, &activations, &componentSpectra, &prependResynthesis })
         release (*v);
 
     release (references);
@@ -195,9 +202,10 @@ void GroupAnalysis::freeBuffers()
     synthesis.reset();
 }
 
-bool GroupAnalysis::shouldExit() const
+bool GroupAnalysis::shouldExit()
 {
-    return callbacks.shouldExit != nullptr && callbacks.shouldExit();
+    cancelled = cancelled || (callbacks.shouldExit != nullptr && callbacks.shouldExit());
+    return cancelled;
 }
 
 void GroupAnalysis::setProgress (double value)
@@ -238,10 +246,11 @@ bool GroupAnalysis::analyse()
     if (shouldExit())
         return false;
 
-    // The first pass's buffers are done with.
+    // The first pass's buffers are done with; their blocks fit nothing later.
     release (frames);
     release (spectra);
     release (magnitudes);
+    LargeBufferPool::releaseKeptBlocks();
 
     {
         Factorisation factorisation (numThreads);
@@ -263,6 +272,7 @@ bool GroupAnalysis::analyse()
         return false;
 
     release (stacked);
+    LargeBufferPool::releaseKeptBlocks();
 
     if (shouldExit())
         return false;
@@ -343,10 +353,11 @@ void GroupAnalysis::allocateBuffers()
     const auto bins = (size_t) values.numBins;
     const auto numFrames = (size_t) values.numFrames;
 
-    frames.assign (numFrames * n, 0.0f);
-    spectra.assign (2 * numFrames * bins, 0.0f);
-    magnitudes.assign (numFrames * bins, 0.0f);
-    stacked.assign ((size_t) numMelBands * (size_t) values.numActiveTracks * numFrames, 0.0f);
+    // Written whole by the first pass, on its worker threads.
+    frames.resize (numFrames * n);
+    spectra.resize (2 * numFrames * bins);
+    magnitudes.resize (numFrames * bins);
+    stacked.resize ((size_t) numMelBands * (size_t) values.numActiveTracks * numFrames);
     references.assign ((size_t) values.numCloseMicTracks * (size_t) values.numReferenceFrames, 0);
     referenceCounts.assign ((size_t) values.numCloseMicTracks, 0);
 

@@ -88,7 +88,9 @@ public:
     */
     bool run (const Callbacks& callbacks);
 
-    /** True when a layer of a track held a sample that is not finite. */
+    /** True when the last run stopped for another reason than a cancel: a
+        layer held a sample that is not finite, a data file was missing or
+        damaged, a track could not be read or written. */
     bool hasFailed() const noexcept                         { return failed; }
 
     /** Why the last run stopped early, for diagnostics; empty after success
@@ -117,7 +119,7 @@ private:
     Track* readCurrentTrack();
     void restoreGroup();
     void freeBuffers();
-    bool shouldExit() const;
+    bool shouldExit();
     void setProgress (double value);
     bool fail (const juce::String& why);
     const float* getTemplateFor (DrumType type) const;
@@ -133,7 +135,7 @@ private:
 
     int currentTrack = -1;
     bool secondPass = false, currentTrackWithWriter = false;
-    bool failed = false, readFailed = false;
+    bool failed = false, readFailed = false, cancelled = false;
     std::atomic<bool> writeFailed { false };
     std::thread writer;
     juce::String problem;
@@ -143,8 +145,8 @@ private:
     std::vector<float> highTomTemplate, lowTomTemplate, floorTomTemplate;
 
     // First pass and factorisation.
-    LargeVector<float> frames, spectra, magnitudes, paddedSignal;
-    LargeVector<float> stacked, basis, activations;
+    UninitialisedLargeVector<float> frames, spectra, magnitudes, stacked;
+    LargeVector<float> paddedSignal, basis, activations;
     std::vector<std::int32_t> references;
     std::vector<int> referenceCounts;
 

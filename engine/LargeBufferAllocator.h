@@ -1,21 +1,15 @@
 #pragma once
 
-#include <cstddef>
+#include "LargeBufferPool.h"
+
 #include <cstdlib>
 #include <new>
 #include <vector>
 
-#if defined (__linux__)
- #include <sys/mman.h>
-#endif
-
 /**
-    An allocator for buffers of many megabytes (a track's samples and layers,
-    the analysis's spectrograms): such a buffer is aligned to 2 MB and offered
-    to the system for transparent huge pages, so touching it for the first
-    time costs a few hundred page faults instead of tens of thousands, which
-    on some machines take longer than the analysis itself. Small buffers come
-    from the ordinary heap.
+    The allocator of buffers that may be many megabytes long (a track's
+    samples and layers, the analysis's spectrograms): large ones come from
+    LargeBufferPool, small ones from the ordinary heap.
 
     Stateless; any thread.
 */
@@ -23,9 +17,6 @@ template <typename T>
 struct LargeBufferAllocator
 {
     using value_type = T;
-
-    static constexpr std::size_t hugePageSize = std::size_t (2) << 20;
-    static constexpr std::size_t largeBufferBytes = std::size_t (4) << 20;
 
     LargeBufferAllocator() noexcept = default;
 
@@ -36,35 +27,53 @@ struct LargeBufferAllocator
     {
         const auto bytes = count * sizeof (T);
 
-        if (bytes < largeBufferBytes)
-        {
-            if (auto* p = std::malloc (bytes == 0 ? 1 : bytes))
-                return static_cast<T*> (p);
+        if (bytes >= LargeBufferPool::largeBufferBytes)
+            return static_cast<T*> (LargeBufferPool::take (bytes));
 
-            throw std::bad_alloc();
-        }
+        if (auto* p = std::malloc (bytes == 0 ? 1 : bytes))
+            return static_cast<T*> (p);
 
-        const auto rounded = (bytes + hugePageSize - 1) / hugePageSize * hugePageSize;
-        auto* p = std::aligned_alloc (hugePageSize, rounded);
-
-        if (p == nullptr)
-            throw std::bad_alloc();
-
-       #if defined (__linux__)
-        madvise (p, rounded, MADV_HUGEPAGE);   // a hint: without huge pages the buffer works as well
-       #endif
-
-        return static_cast<T*> (p);
+        throw std::bad_alloc();
     }
 
-    void deallocate (T* p, std::size_t) noexcept
+    void deallocate (T* p, std::size_t count) noexcept
     {
-        std::free (p);
+        const auto bytes = count * sizeof (T);
+
+        if (bytes >= LargeBufferPool::largeBufferBytes)
+            LargeBufferPool::giveBack (p, bytes);
+        else
+            std::free (p);
     }
 
     template <typename Other>
     bool operator== (const LargeBufferAllocator<Other>&) const noexcept   { return true; }
 };
 
+/** The same allocator, but a resize leaves new elements of plain types
+    uninitialised: for buffers that are written whole before they are read,
+    whose first touch then happens where they are written (often on many
+    threads) instead of in a zero-fill. */
+template <typename T>
+struct UninitialisedLargeBufferAllocator : LargeBufferAllocator<T>
+{
+    template <typename Other>
+    struct rebind { using other = UninitialisedLargeBufferAllocator<Other>; };
+
+    UninitialisedLargeBufferAllocator() noexcept = default;
+
+    template <typename Other>
+    UninitialisedLargeBufferAllocator (const UninitialisedLargeBufferAllocator<Other>&) noexcept {}
+
+    template <typename U>
+    void construct (U* p) noexcept   { ::new ((void*) p) U; }
+
+    template <typename U, typename... Args>
+    void construct (U* p, Args&&... args)   { ::new ((void*) p) U (std::forward<Args> (args)...); }
+};
+
 template <typename T>
 using LargeVector = std::vector<T, LargeBufferAllocator<T>>;
+
+template <typename T>
+using UninitialisedLargeVector = std::vector<T, UninitialisedLargeBufferAllocator<T>>;

@@ -315,6 +315,7 @@ TEST (GroupAnalysis, RefusalsBeforeTheStartChangeNothing)
         GroupAnalysis analysis (*group);
 
         EXPECT_FALSE (analysis.run ({})) << c.name;
+        EXPECT_TRUE (analysis.hasFailed()) << c.name;
         EXPECT_TRUE (analysis.getProblem().isNotEmpty()) << c.name;
         GroupState (*group).expectSameAs (before, c.name);
         EXPECT_TRUE (groups.getAnalysisFiles().isEmpty()) << c.name;

@@ -26,7 +26,8 @@ public:
 
     void run() override;
 
-    /** True when a track's layer held a sample that is not finite. */
+    /** True when the analysis stopped for another reason than a cancel (see
+        GroupAnalysis::hasFailed): the caller tells the user. */
     bool hasFailed() const noexcept     { return analysis.hasFailed(); }
 
     const GroupAnalysis& getAnalysis() const noexcept   { return analysis; }
