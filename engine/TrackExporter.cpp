@@ -127,6 +127,11 @@ bool TrackExporter::isSameFile (const juce::File& a, const juce::File& b)
         && statA.st_ino == statB.st_ino;
 }
 
+juce::File TrackExporter::getSourceFile (const Track& track)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (track.getPath());
+}
+
 bool TrackExporter::isProtected (const juce::File& file) const
 {
     for (auto& protectedFile : protectedFiles)
@@ -175,7 +180,15 @@ TrackExporter::Outcome TrackExporter::writeTrack (int trackIndex, const Track& t
         return Outcome::failed;
     }
 
-    if (isProtected (outFile))
+    // An unprocessed mono track exported into its source's folder: the source
+    // already holds exactly what would be written.
+    if (bypass && isSameFile (outFile, getSourceFile (track)))
+    {
+        printDiagnostic (path + " - Is the track's source - Left as it is.");
+        return Outcome::unchanged;
+    }
+
+    if (isProtected (outFile) || isSameFile (outFile, getSourceFile (track)))
     {
         printDiagnostic (path + " - Is a source file - Not exported.");
         problems.add (path + " was not exported: it would replace the source file of a track.");

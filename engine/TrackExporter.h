@@ -28,7 +28,8 @@ class TrackExporter
 public:
     static constexpr int blockSize = 1 << 21;
 
-    /** Opens a reader on the storage file; protectedFiles are never replaced. */
+    /** Opens a reader on the storage file; protectedFiles are never replaced
+        (the storage file and the source of each track written are protected too). */
     TrackExporter (const juce::File& storageFile, juce::Array<juce::File> protectedFiles);
     ~TrackExporter();
 
@@ -38,6 +39,7 @@ public:
     enum class Outcome
     {
         written,        // the whole track is in its file
+        unchanged,      // the file is the unprocessed track's own source, which already is its export
         stopped,        // asked to stop: the file is complete with the blocks written so far
         skipped,        // this track was not written (see getProblems); the others may be
         failed          // nothing more can be written (see getProblems); the partial file is gone
@@ -70,6 +72,9 @@ public:
 
     /** True when both name one file, also through a link or another path. */
     static bool isSameFile (const juce::File& a, const juce::File& b);
+
+    /** The track's source file (a relative path counts from the working folder, as on import). */
+    static juce::File getSourceFile (const Track& track);
 
 private:
     bool isProtected (const juce::File&) const;

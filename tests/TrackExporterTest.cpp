@@ -19,7 +19,7 @@ constexpr int blockSize = TrackExporter::blockSize;
 
 void PrintTo (TrackExporter::Outcome outcome, std::ostream* os)
 {
-    const char* names[] = { "written", "stopped", "skipped", "failed" };
+    const char* names[] = { "written", "unchanged", "stopped", "skipped", "failed" };
     *os << names[(int) outcome];
 }
 
@@ -269,35 +269,54 @@ TEST_F (TrackExporterTest, ASourceFileIsNeverReplaced)
 {
     const auto takes = temp.getChildFile ("takes");
     takes.createDirectory();
-    const auto source = takes.getChildFile ("Kick.wav");
-    ASSERT_TRUE (TestAudioFiles::write (source, { 1, 44100.0, 24, 20000 }));
-    const auto sourceBytes = load (source);
+    const auto kickSource = takes.getChildFile ("Kick.wav");
+    const auto oddSource = takes.getChildFile ("Snare_Processed.wav");   // a source named like an export
+    ASSERT_TRUE (TestAudioFiles::write (kickSource, { 1, 44100.0, 24, 20000 }));
+    ASSERT_TRUE (TestAudioFiles::write (oddSource, { 1, 44100.0, 16, 20000 }));
+    const auto kickBytes = load (kickSource);
+    const auto oddBytes = load (oddSource);
 
-    auto plain = makeTrack (source.getFullPathName(), 20000, false, 6);
-    store ({ plain.get() });
+    auto kick = makeTrack (kickSource.getFullPathName(), 20000, false, 6);
+    auto snare = makeTrack ("/elsewhere/Snare.wav", 20000, true, 7);
+    store ({ kick.get(), snare.get() });
 
-    // The folder that holds the source, reached by its own path and through a link.
+    // The folder that holds the sources, by its own path and through a link.
     const auto link = temp.getChildFile ("link");
     ASSERT_TRUE (takes.createSymbolicLink (link, true));
 
     for (auto& folder : { takes, link })
     {
         SCOPED_TRACE (folder.getFullPathName());
-        TrackExporter exporter (storage, { source });
-        const auto target = getExportFile (folder.getFullPathName(), *plain);
+        TrackExporter exporter (storage, { kickSource, oddSource });
+        const auto folderPath = folder.getFullPathName();
 
-        EXPECT_EQ (exporter.writeTrack (0, *plain, target, true, nullptr, nullptr), Outcome::skipped);
-        EXPECT_EQ (load (source), sourceBytes);
+        // An unprocessed track's export there is its own source: left as it is, no complaint.
+        EXPECT_EQ (exporter.writeTrack (0, *kick, getExportFile (folderPath, *kick), true, nullptr, nullptr),
+                   Outcome::unchanged);
+
+        // Rendered, it would replace its source: refused.
+        EXPECT_EQ (exporter.writeTrack (0, *kick, getExportFile (folderPath, *kick), false, nullptr, nullptr),
+                   Outcome::skipped);
+
+        // Another track's source is refused.
+        EXPECT_EQ (exporter.writeTrack (1, *snare, getExportFile (folderPath, *snare), false, nullptr, nullptr),
+                   Outcome::skipped);
+
+        EXPECT_EQ (load (kickSource), kickBytes);
+        EXPECT_EQ (load (oddSource), oddBytes);
         EXPECT_TRUE (exporter.getCreatedFiles().isEmpty());
-        ASSERT_EQ (exporter.getProblems().size(), 1);
-        EXPECT_TRUE (exporter.getProblems()[0].contains ("source file"));
+        ASSERT_EQ (exporter.getProblems().size(), 2);
+        EXPECT_TRUE (exporter.getProblems()[1].contains ("source file"));
     }
 
     // Nor the storage file the export reads from, whatever a track is called.
-    auto named = makeTrack (storage.getFullPathName(), 20000, false, 7);
-    TrackExporter exporter (storage, { source });
-    EXPECT_EQ (exporter.writeTrack (0, *named, getExportFile (temp.getFolder().getFullPathName(), *named), true,
+    auto named = makeTrack (storage.getFullPathName(), 20000, true, 7);
+    TrackExporter exporter (storage, {});
+    EXPECT_EQ (exporter.writeTrack (0, *named, getExportFile (temp.getFolder().getFullPathName(), *named), false,
                                     nullptr, nullptr),
+               Outcome::written);   // "group_Processed.vrk"
+    named->getRecord().processed = 0;
+    EXPECT_EQ (exporter.writeTrack (0, *named, temp.getChildFile ("group.vrk"), false, nullptr, nullptr),
                Outcome::skipped);
     EXPECT_TRUE (TrackExporter (storage, {}).canRead());
 }
