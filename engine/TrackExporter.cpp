@@ -3,6 +3,7 @@
 #include "RenderLaw.h"
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <iostream>
 
 namespace
@@ -195,12 +196,28 @@ TrackExporter::Outcome TrackExporter::writeTrack (int trackIndex, const Track& t
         return Outcome::skipped;
     }
 
-    if (createdFiles.contains (outFile))
+    // Also where the folder's file system ignores case.
+    if (std::any_of (createdFiles.begin(), createdFiles.end(), [&] (auto& f) { return isSameFile (f, outFile); }))
     {
         printDiagnostic (path + " - Written by this export already - Not exported.");
         problems.add (path + " was not exported: another track of this export has the same name.");
         return Outcome::skipped;
     }
+
+    const auto format = createFormatFor (outFile);
+    const auto bits = chooseBitDepth (*format, track.getBitsPerSample());
+    const auto formatRefused = [&]
+    {
+        printDiagnostic (path + " - Format refused.");
+        problems.add (path + " was not exported: " + format->getFormatName() + " files cannot hold "
+                      + juce::String (track.getBitsPerSample()) + "-bit samples at "
+                      + juce::String (track.getSampleRate()) + " Hz.");
+        return Outcome::skipped;
+    };
+
+    // Asked before an earlier export is deleted, which must not go for nothing.
+    if (! format->getPossibleBitDepths().contains (bits))
+        return formatRefused();
 
     if (outFile.existsAsFile())
     {
@@ -223,9 +240,6 @@ TrackExporter::Outcome TrackExporter::writeTrack (int trackIndex, const Track& t
         return Outcome::failed;
     }
 
-    const auto format = createFormatFor (outFile);
-    const auto bits = chooseBitDepth (*format, track.getBitsPerSample());
-
     // On success the writer owns the stream; on refusal it is still ours.
     std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), track.getSampleRate(), 1,
                                                                               bits, track.getMetadata(), 0));
@@ -233,11 +247,7 @@ TrackExporter::Outcome TrackExporter::writeTrack (int trackIndex, const Track& t
     {
         stream.reset();
         outFile.deleteFile();
-        printDiagnostic (path + " - Format refused.");
-        problems.add (path + " was not exported: " + format->getFormatName() + " files cannot hold "
-                      + juce::String (track.getBitsPerSample()) + "-bit samples at "
-                      + juce::String (track.getSampleRate()) + " Hz.");
-        return Outcome::skipped;
+        return formatRefused();
     }
 
     stream.release();

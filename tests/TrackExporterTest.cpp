@@ -367,9 +367,12 @@ TEST_F (TrackExporterTest, FailuresAreReportedAndLeaveNoPartialFile)
     }
     {
         SCOPED_TRACE ("a bit depth no writer offers");
+        const auto earlier = exports.getChildFile ("Odd_Processed.wav");
+        earlier.replaceWithText ("an earlier export");
         TrackExporter exporter (storage, {});
         EXPECT_EQ (exportTrack (exporter, 1, *odd, false), Outcome::skipped);
-        EXPECT_FALSE (exports.getChildFile ("Odd_Processed.wav").exists());
+        EXPECT_EQ (earlier.loadFileAsString(), "an earlier export");   // not deleted for nothing
+        EXPECT_TRUE (exporter.getCreatedFiles().isEmpty());
         EXPECT_EQ (exporter.getProblems().size(), 1);
     }
     {
