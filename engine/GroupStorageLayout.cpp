@@ -214,6 +214,14 @@ juce::int64 getRegionSize (const TrackRecord& record) noexcept
     return record.length * getFrameBytes (record) + getOverviewBlocksSize (record);
 }
 
+juce::int64 getTrackRegionSize (const Track& track) noexcept
+{
+    if (! track.isImported() && track.isRemoved())
+        return 0;
+
+    return getRegionSize (track.getRecord());
+}
+
 juce::int64 getRegionOffset (std::span<Track* const> tracks, int index, bool throughTrack)
 {
     if (! juce::isPositiveAndBelow (index, (int) tracks.size()))
@@ -223,7 +231,7 @@ juce::int64 getRegionOffset (std::span<Track* const> tracks, int index, bool thr
     const auto end = throughTrack ? index + 1 : index;
 
     for (int i = 0; i < end; ++i)
-        offset += getRegionSize (tracks[(size_t) i]->getRecord());
+        offset += getTrackRegionSize (*tracks[(size_t) i]);
 
     return offset;
 }
@@ -500,10 +508,8 @@ StoredGroup readStorageTrailer (juce::InputStream& input)
         group.trackNames.add (decodeText (text));
     }
 
-    // Every region lies before the trailer, so the regions together fit the
-    // file; this bounds each length before anyone allocates by it.
-    juce::uint64 regionBytes = 0;
-
+    // A region lies inside the file, so its length is bounded by the file's
+    // size before anyone allocates by it.
     for (const auto& record : group.records)
     {
         const auto frameBytes = (juce::uint64) getFrameBytes (record);
@@ -511,11 +517,6 @@ StoredGroup readStorageTrailer (juce::InputStream& input)
         if (record.length < 0 || (juce::uint64) record.length > (juce::uint64) fileLength / frameBytes
             || record.sampleOffset > (std::uint64_t) fileLength
             || record.overviewOffset > (std::uint64_t) fileLength)
-            return refuse (LoadProblem::outOfBounds);
-
-        regionBytes += (juce::uint64) getRegionSize (record);
-
-        if (regionBytes > (juce::uint64) fileLength)
             return refuse (LoadProblem::outOfBounds);
     }
 

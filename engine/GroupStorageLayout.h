@@ -60,6 +60,12 @@ namespace GroupStorageLayout
     /** The overview blocks at a region's end: 65536 or 458752 bytes. */
     juce::int64 getOverviewBlocksSize (const TrackRecord&) noexcept;
 
+    /** The bytes a track takes in the file: its region size, or 0 for a track
+        that its write refused (not imported and removed). Such a track is
+        about to leave the group, and the regions written after it must not
+        move when it does. */
+    juce::int64 getTrackRegionSize (const Track& track) noexcept;
+
     /** The sum of the region sizes of tracks 0 to index-1 (0 to index when
         throughTrack is set); -1 when index is not a track index. */
     juce::int64 getRegionOffset (std::span<Track* const> tracks, int index, bool throughTrack);

@@ -283,7 +283,7 @@ TEST_F (DamagedFileTest, RefusedWithTheirProblem)
         { "length beyond file",    [this] (auto& b) { put<std::int64_t> (b, recordField (1, O::length), std::int64_t (1) << 40); }, LoadProblem::outOfBounds },
         { "largest length",        [this] (auto& b) { put<std::int64_t> (b, recordField (0, O::length), std::numeric_limits<std::int64_t>::max()); }, LoadProblem::outOfBounds },
         { "negative length",       [this] (auto& b) { put<std::int64_t> (b, recordField (0, O::length), -5); }, LoadProblem::outOfBounds },
-        { "regions beyond file",   [this] (auto& b) { put<std::int64_t> (b, recordField (0, O::length), size() / 4 - 1000); }, LoadProblem::outOfBounds },
+        { "region beyond file",    [this] (auto& b) { put<std::int64_t> (b, recordField (0, O::length), size() / 4 + 1); }, LoadProblem::outOfBounds },
         { "sample offset beyond",  [this] (auto& b) { put<std::uint64_t> (b, recordField (1, O::sampleOffset), (std::uint64_t) size() + 1); }, LoadProblem::outOfBounds },
         { "huge metadata count",   [this] (auto& b) { put<std::uint64_t> (b, (juce::int64) plain->getRecord().metadataEnd - 8, 1ULL << 62); }, LoadProblem::badMetadata },
         { "metadata count too big", [this] (auto& b) { put<std::uint64_t> (b, (juce::int64) plain->getRecord().metadataEnd - 8, 2); }, LoadProblem::badMetadata },

@@ -23,6 +23,7 @@ std::unique_ptr<Track> makeTrack (const juce::String& path, juce::int64 length, 
     record.processed = processed ? 1 : 0;
 
     auto track = std::make_unique<Track> (path, record, juce::StringPairArray());
+    track->setImported (true);
     track->allocateLayerBuffers (length);
     track->allocateOverviewBuffers();
 

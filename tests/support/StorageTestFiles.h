@@ -24,8 +24,8 @@ namespace StorageTestFiles
     float sampleValue (int tag, int channel, juce::int64 index);
     float overviewValue (int tag, int channel, int point);
 
-    /** A track with its samples (and, when processed, its six layers) and its
-        overviews filled with the values above. */
+    /** An imported track with its samples (and, when processed, its six
+        layers) and its overviews filled with the values above. */
     std::unique_ptr<Track> makeTrack (const juce::String& path, juce::int64 length, bool processed, int tag,
                                       double sampleRate = 44100.0);
 
