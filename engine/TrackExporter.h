@@ -64,9 +64,6 @@ public:
     /** One line per track that was not written, for the user. */
     const juce::StringArray& getProblems() const noexcept               { return problems; }
 
-    /** Adds a line to the problems (for failures found by the job itself). */
-    void addProblem (const juce::String& text)                          { problems.add (text); }
-
     /** Deletes the files this run created (never any other); true when none is left. */
     static bool deleteCreatedFiles (const juce::Array<juce::File>& files);
 
