@@ -135,6 +135,8 @@ public:
     float* getResidualOverview() noexcept                  { return residualOverview.empty() ? nullptr : residualOverview.data(); }
 
 private:
+    void makeWeakReferenceMaster();
+
     std::vector<float> samples;
     std::array<std::vector<float>, numLayerSlots> layers;
     std::vector<float> overview;

@@ -74,6 +74,10 @@ struct ExportJobsTest : testing::Test
 {
     void SetUp() override
     {
+        // A progress-window job makes its window when it is constructed.
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display";
+
         TarvolinProblemReport::clear();
         exports.createDirectory();
     }
@@ -317,16 +321,7 @@ TEST_F (ExportJobsTest, SourcesAreNeitherCountedNorReplacedAndFailuresAreReporte
 }
 
 //==============================================================================
-struct ExportJobsWindowTest : ExportJobsTest
-{
-    void SetUp() override
-    {
-        if (std::getenv ("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs a display";
-
-        ExportJobsTest::SetUp();
-    }
-};
+using ExportJobsWindowTest = ExportJobsTest;
 
 /** Presses the job window's "Cancel" once the job has written a block. */
 struct CancelWhenStarted : juce::Timer
