@@ -108,6 +108,11 @@ void Track::allocateLayerBuffers (juce::int64 length)
             layer.assign (size, 0.0f);
 }
 
+void Track::allocateSampleBuffer (juce::int64 length)
+{
+    samples.assign ((size_t) juce::jmax<juce::int64> (0, length), 0.0f);
+}
+
 void Track::freeLayerBuffers()
 {
     std::vector<float>().swap (samples);

@@ -47,6 +47,10 @@ public:
         that does not hold exactly length floats likewise. */
     void allocateLayerBuffers (juce::int64 length);
 
+    /** Makes the samples buffer length zeroed floats and leaves the layer
+        buffers alone: for jobs that move an unprocessed track only. */
+    void allocateSampleBuffer (juce::int64 length);
+
     /** Frees the samples buffer and every layer buffer. */
     void freeLayerBuffers();
 
