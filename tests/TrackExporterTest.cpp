@@ -4,10 +4,9 @@
 #include "support/StorageTestFiles.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestAudioFiles.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <csignal>
 
 namespace
 {
@@ -98,23 +97,6 @@ std::vector<float> readSamples (const juce::File& file)
     reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, false);
     return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
 }
-
-/** Lets files of this process grow to a given size only, for as long as it lives. */
-struct FileSizeLimit
-{
-    explicit FileSizeLimit (juce::int64 bytes)
-    {
-        std::signal (SIGXFSZ, SIG_IGN);   // a write beyond the limit then fails with EFBIG
-        getrlimit (RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = (rlim_t) bytes;
-        setrlimit (RLIMIT_FSIZE, &limited);
-    }
-
-    ~FileSizeLimit()    { setrlimit (RLIMIT_FSIZE, &previous); }
-
-    rlimit previous {};
-};
 
 struct TrackExporterTest : testing::Test
 {
