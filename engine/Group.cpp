@@ -57,6 +57,10 @@ Group::Group (const juce::String& path, juce::TimeSliceThread& thread, juce::Aud
 
     modified = false;
     looping = true;
+
+    // Made here: the first weak reference makes the master, which is not
+    // thread-safe, and job threads take references too.
+    juce::WeakReference<Group> first (this);
 }
 
 Group::~Group()

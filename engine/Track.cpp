@@ -23,6 +23,7 @@ Track::Track (const juce::String& sourcePath, int sourceChannel)
     record.nameLength = (std::uint64_t) path.getNumBytesAsUTF8();
     record.sourceChannel = (std::uint32_t) sourceChannel;
     record.numSourceChannels = (std::uint32_t) openSourceFile();
+    makeWeakReferenceMaster();
 }
 
 Track::Track (const juce::String& storedPath, const TrackRecord& storedRecord, const juce::StringPairArray& storedMetadata)
@@ -32,6 +33,14 @@ Track::Track (const juce::String& storedPath, const TrackRecord& storedRecord, c
     savedProcessed = record.processed != 0;
     metadata = storedMetadata;
     metadata.setIgnoresCase (true);
+    makeWeakReferenceMaster();
+}
+
+void Track::makeWeakReferenceMaster()
+{
+    // The master is made lazily by the first weak reference, which is not
+    // thread-safe; job threads take references too, so make it here.
+    juce::WeakReference<Track> first (this);
 }
 
 Track::~Track()

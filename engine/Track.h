@@ -49,7 +49,7 @@ public:
     void allocateLayerBuffers (juce::int64 length);
 
     /** Makes the samples buffer length zeroed floats and leaves the layer
-        buffers as they are: for a job that needs the samples alone. */
+        buffers alone: for jobs that move an unprocessed track only. */
     void allocateSampleBuffer (juce::int64 length);
 
     /** Frees the samples buffer and every layer buffer. */
@@ -140,6 +140,8 @@ public:
     float* getResidualOverview() noexcept                  { return residualOverview.empty() ? nullptr : residualOverview.data(); }
 
 private:
+    void makeWeakReferenceMaster();
+
     LargeVector<float> samples;
     std::array<LargeVector<float>, numLayerSlots> layers;
     std::vector<float> overview;

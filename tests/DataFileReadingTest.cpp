@@ -1,7 +1,7 @@
 #include "engine/AnalysisDataFiles.h"
 #include "engine/TarvolinDataFileStore.h"
 #include "support/TemporaryFolder.h"
-#include "tools/AnalysisDataMaths.h"
+#include "tools/AnalysisDataContents.h"
 #include "workspace/ResourceFiles.h"
 
 #include <gtest/gtest.h>
@@ -259,23 +259,6 @@ TEST_F (DataFileReadingTest, HexadecimalNamesRoundTripThroughNameValues)
 }
 
 //==============================================================================
-std::vector<float> expectedData (const AnalysisDataRate& rate, AnalysisDataKind kind)
-{
-    using namespace AnalysisDataMaths;
-
-    switch (kind)
-    {
-        case AnalysisDataKind::highTomTemplate:     return makeTomTemplate (Tom::high, rate.sampleRate, rate.templateLength);
-        case AnalysisDataKind::lowTomTemplate:      return makeTomTemplate (Tom::low, rate.sampleRate, rate.templateLength);
-        case AnalysisDataKind::floorTomTemplate:    return makeTomTemplate (Tom::floor, rate.sampleRate, rate.templateLength);
-        case AnalysisDataKind::window:              return makeSineWindow (rate.transformSize);
-        case AnalysisDataKind::interpolationVector: return makeInterpolationVector (rate.sampleRate, rate.transformSize);
-        case AnalysisDataKind::melFilterBank:       break;
-    }
-
-    return makeMelFilterBank (rate.sampleRate, rate.transformSize);
-}
-
 void expectEveryFileBelow (const juce::File& root, bool enciphered)
 {
     setResourceRootOverride (root);
@@ -294,7 +277,7 @@ void expectEveryFileBelow (const juce::File& root, bool enciphered)
 
             std::vector<float> values ((size_t) count);
             EXPECT_TRUE (readDataFile (resolveDataFilePath (path), values.data(), count));
-            EXPECT_TRUE (sameBits (values, expectedData (rate, kind)));
+            EXPECT_TRUE (sameBits (values, makeAnalysisDataContents (rate, kind)));
 
             // Exactly the right size: one float more is missing.
             std::vector<float> oneMore ((size_t) count + 1);

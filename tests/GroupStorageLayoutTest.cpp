@@ -2,11 +2,10 @@
 #include "engine/TarvolinFormatReader.h"
 #include "support/StorageTestFiles.h"
 #include "support/TemporaryFolder.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <cmath>
-#include <csignal>
 #include <optional>
 
 namespace
@@ -45,23 +44,6 @@ struct Cursor
         position += (juce::int64) numBytes;
         return text;
     }
-};
-
-/** Lets files of this process grow to a given size only, for as long as it lives. */
-struct FileSizeLimit
-{
-    explicit FileSizeLimit (juce::int64 bytes)
-    {
-        std::signal (SIGXFSZ, SIG_IGN);   // a write beyond the limit then fails with EFBIG
-        getrlimit (RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = (rlim_t) bytes;
-        setrlimit (RLIMIT_FSIZE, &limited);
-    }
-
-    ~FileSizeLimit()    { setrlimit (RLIMIT_FSIZE, &previous); }
-
-    rlimit previous {};
 };
 
 struct GroupStorageLayoutTest : testing::Test

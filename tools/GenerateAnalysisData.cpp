@@ -7,7 +7,7 @@
 // containers instead, with the program's own key table.
 #include "engine/AnalysisDataFiles.h"
 #include "engine/TarvolinDataFileStore.h"
-#include "tools/AnalysisDataMaths.h"
+#include "tools/AnalysisDataContents.h"
 
 #include <bit>
 #include <iostream>
@@ -17,23 +17,6 @@ static_assert (AnalysisDataMaths::numMelBands == analysisDataMelBands);
 
 namespace
 {
-    std::vector<float> makeData (const AnalysisDataRate& rate, AnalysisDataKind kind)
-    {
-        using namespace AnalysisDataMaths;
-
-        switch (kind)
-        {
-            case AnalysisDataKind::highTomTemplate:     return makeTomTemplate (Tom::high, rate.sampleRate, rate.templateLength);
-            case AnalysisDataKind::lowTomTemplate:      return makeTomTemplate (Tom::low, rate.sampleRate, rate.templateLength);
-            case AnalysisDataKind::floorTomTemplate:    return makeTomTemplate (Tom::floor, rate.sampleRate, rate.templateLength);
-            case AnalysisDataKind::window:              return makeSineWindow (rate.transformSize);
-            case AnalysisDataKind::interpolationVector: return makeInterpolationVector (rate.sampleRate, rate.transformSize);
-            case AnalysisDataKind::melFilterBank:       break;
-        }
-
-        return makeMelFilterBank (rate.sampleRate, rate.transformSize);
-    }
-
     bool writeFile (const juce::File& target, const std::vector<float>& data, bool encipher)
     {
         const auto numBytes = data.size() * sizeof (float);
@@ -73,7 +56,7 @@ int main (int argc, char** argv)
             if (written.contains (path))
                 continue;
 
-            const auto data = makeData (rate, kind);
+            const auto data = makeAnalysisDataContents (rate, kind);
             jassert ((int) data.size() == getAnalysisDataFloatCount (rate, kind));
 
             if (! writeFile (folder.getChildFile (path), data, encipher))

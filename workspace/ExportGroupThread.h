@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <atomic>
+
+class Group;
+
+/**
+    The progress-window job that exports every track of a group that the user
+    has not removed into a folder, each under the name getExportFile gives it:
+    processed tracks rendered at their knob set, unprocessed tracks as plain
+    copies.
+
+    A caller makes it on its own stack: it may ask anyOutputFileExists() before
+    the run, runs it with runThread() (false when the user pressed "Cancel"),
+    calls deleteOutputFiles() after a cancelled run, and reads hasFailed() and
+    getProblems() to tell the user what could not be written.
+
+    run() executes on the job's thread while the message thread waits in the
+    modal window, so the group and its tracks do not change meanwhile; it can
+    also be called directly (tests), without a window. Everything else runs on
+    the message thread.
+*/
+class ExportGroupThread : public juce::ThreadWithProgressWindow
+{
+public:
+    ExportGroupThread (const juce::String& folder, Group* group);
+    ~ExportGroupThread() override;
+
+    void run() override;
+
+    /** True when the export file of any track, removed ones included, exists as
+        a file or a folder (a track's source file does not count: an export
+        never replaces one). */
+    bool anyOutputFileExists() const;
+
+    /** Deletes the files the last run wrote, and no other. */
+    void deleteOutputFiles();
+
+    /** True when the last run left a track unwritten (it may have written others). */
+    bool hasFailed() const noexcept                               { return ! problems.isEmpty(); }
+
+    /** What could not be written, one line each, for the user. */
+    const juce::StringArray& getProblems() const noexcept         { return problems; }
+
+    /** The progress the last run reached, 0 to 1. */
+    double getProgress() const noexcept                           { return reportedProgress.load(); }
+
+    /** The files the last run wrote (complete or, after a cancel, shortened). */
+    const juce::Array<juce::File>& getCreatedFiles() const noexcept { return createdFiles; }
+
+private:
+    juce::String folder;
+    juce::WeakReference<Group> group;
+
+    juce::Array<juce::File> createdFiles;
+    juce::StringArray problems;
+    std::atomic<double> reportedProgress { 0.0 };
+
+    void reportProgress (double value);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExportGroupThread)
+};

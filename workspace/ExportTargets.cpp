@@ -1,0 +1,34 @@
+#include "ExportTargets.h"
+#include "engine/Group.h"
+#include "engine/TrackExporter.h"
+
+namespace ExportTargets
+{
+juce::Array<juce::File> getSourceFiles (const Group& group)
+{
+    juce::Array<juce::File> files;
+
+    for (int i = 0; i < group.getNumTracks(); ++i)
+        if (auto track = group.getTrack (i))
+            files.add (TrackExporter::getSourceFile (*track));
+
+    return files;
+}
+
+juce::File getStorageFile (const Group& group)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (group.getStoragePath().trim().unquoted());
+}
+
+bool isEarlierExport (const juce::File& exportFile, const juce::Array<juce::File>& sourceFiles)
+{
+    if (exportFile == juce::File() || ! exportFile.exists())
+        return false;
+
+    for (auto& source : sourceFiles)
+        if (TrackExporter::isSameFile (exportFile, source))
+            return false;
+
+    return true;
+}
+}

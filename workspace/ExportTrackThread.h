@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <atomic>
+
+class Group;
+
+/**
+    The progress-window job that exports one track of a group into a folder,
+    under the name getExportFile gives it.
+
+    A caller makes it on its own stack: it may ask outputFileExists() before
+    the run (to ask about replacing an earlier export), runs it with runThread()
+    (false when the user pressed "Cancel"), calls deleteOutputFile() after a
+    cancelled run, and reads hasFailed() and getProblems() to tell the user
+    what could not be written.
+
+    run() executes on the job's thread while the message thread waits in the
+    modal window, so the group and its tracks do not change meanwhile; it can
+    also be called directly (tests), without a window. Everything else runs on
+    the message thread.
+*/
+class ExportTrackThread : public juce::ThreadWithProgressWindow
+{
+public:
+    /** trackIndex is the track's index in the group's track list. */
+    ExportTrackThread (const juce::String& folder, Group* group, int trackIndex);
+    ~ExportTrackThread() override;
+
+    void run() override;
+
+    /** True when the track's export file exists as a file or a folder, unless
+        it is a track's source file, which an export never replaces. */
+    bool outputFileExists() const;
+
+    /** Deletes the file the last run wrote, if any; true when it was deleted. */
+    bool deleteOutputFile();
+
+    /** True when the last run could not write the track. */
+    bool hasFailed() const noexcept                               { return ! problems.isEmpty(); }
+
+    /** What could not be written, one line each, for the user. */
+    const juce::StringArray& getProblems() const noexcept         { return problems; }
+
+    /** The progress the last run reached, 0 to 1. */
+    double getProgress() const noexcept                           { return reportedProgress.load(); }
+
+    /** The files the last run wrote (complete or, after a cancel, shortened). */
+    const juce::Array<juce::File>& getCreatedFiles() const noexcept { return createdFiles; }
+
+private:
+    juce::String folder;
+    juce::WeakReference<Group> group;
+    int trackIndex;
+
+    juce::Array<juce::File> createdFiles;
+    juce::StringArray problems;
+    std::atomic<double> reportedProgress { 0.0 };
+
+    void reportProgress (double value);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExportTrackThread)
+};

@@ -1,0 +1,11 @@
+#include "GroupSaveLock.h"
+
+namespace
+{
+    juce::CriticalSection groupSaveLock;
+}
+
+juce::CriticalSection& getGroupSaveLock() noexcept
+{
+    return groupSaveLock;
+}

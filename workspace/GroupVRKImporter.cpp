@@ -1,0 +1,253 @@
+#include "GroupVRKImporter.h"
+#include "StorageFileTail.h"
+#include "TarvolinProblemReport.h"
+#include "engine/GroupStorageLayout.h"
+#include "engine/TarvolinFormatReader.h"
+
+namespace
+{
+    juce::File fileFromPath (const juce::String& path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    /** Frees a track's sample and layer buffers when the job ends, whichever way. */
+    struct BufferRelease
+    {
+        Track* track;
+        ~BufferRelease()    { if (track != nullptr) track->freeLayerBuffers(); }
+    };
+}
+
+GroupVRKImporter::GroupVRKImporter (Group& sourceGroup, Group& destinationGroup, int indexInSource,
+                                    const juce::String& title)
+    // Cancel is honoured within one piece and then undone, so the window waits
+    // for the thread rather than ever killing it.
+    : juce::ThreadWithProgressWindow (title, true, true, -1),
+      source (&sourceGroup),
+      destination (&destinationGroup),
+      trackIndex (indexInSource)
+{
+}
+
+void GroupVRKImporter::run()
+{
+    importTrack ({ [this] (double value) { setProgress (value); }, [this] { return threadShouldExit(); } });
+}
+
+JobOutcome GroupVRKImporter::finish (JobOutcome result, const juce::String& why)
+{
+    if (result == JobOutcome::failed && failureMessage.isEmpty())
+        failureMessage = why;
+
+    outcome = result;
+    return result;
+}
+
+//==============================================================================
+JobOutcome GroupVRKImporter::importTrack (const JobControl& control)
+{
+    failureMessage = {};
+    importedTrack = nullptr;
+
+    auto* from = source.get();
+    auto* to = destination.get();
+
+    if (from == nullptr || to == nullptr)
+        return finish (JobOutcome::failed, "The group is no longer open.");
+
+    auto* sourceTrack = from->getTrack (trackIndex).get();
+
+    if (sourceTrack == nullptr)
+    {
+        to->setNeedsAnalysis (true);
+        return finish (JobOutcome::refused);
+    }
+
+    const auto& name = sourceTrack->getPath();
+    const auto destinationRate = to->getSampleRate();
+
+    if (destinationRate > 0.0 && sourceTrack->getSampleRate() != destinationRate)
+    {
+        TarvolinProblemReport::addProblem (name, TarvolinProblemReport::differentSampleRate);
+        return finish (JobOutcome::refused);
+    }
+
+    const BufferRelease releaseSource { sourceTrack };
+    bool cancelled = false;
+
+    if (! readTrack (fileFromPath (from->getStoragePath()), *sourceTrack, control, cancelled))
+        return finish (cancelled ? JobOutcome::cancelled : JobOutcome::failed,
+                       "The track " + name + " could not be read from the group file " + from->getStoragePath() + ".");
+
+    auto newTrack = sourceTrack->copyIntoNewTrack();
+    const BufferRelease releaseCopy { newTrack.get() };
+    const bool processed = newTrack->isProcessed();
+    const auto length = newTrack->getLength();
+
+    // The copy's region goes where the destination's regions end, over the old
+    // trailer, which is kept to be put back if the write does not complete.
+    const auto destinationPath = to->getStoragePath();
+    const auto file = fileFromPath (destinationPath);
+    const auto numTracks = to->getNumTracks();
+    const auto regionStart = numTracks > 0 ? to->getTrackRegionOffset (numTracks - 1, true) : 0;
+
+    auto fail = [&] (const juce::String& why)
+    {
+        return finish (JobOutcome::failed, "The track " + name + " could not be written into the group file "
+                                               + destinationPath + ": " + why);
+    };
+
+    if ((file.existsAsFile() ? file.getSize() : 0) < regionStart)
+        return fail ("the file does not hold the group's tracks.");
+
+    const StorageFileTail tail (file, regionStart);
+
+    if (! tail.isValid())
+        return fail ("the file cannot be read.");
+
+    // A cancel that cannot be undone has become a failure.
+    auto undo = [&] (JobOutcome result, const juce::String& why)
+    {
+        if (result == JobOutcome::failed)
+            fail (why);
+
+        if (tail.restore())
+            return finish (result);
+
+        failureMessage << (failureMessage.isEmpty() ? "" : " ")
+                       << "The group file " << destinationPath << " could not be put back as it was.";
+        return finish (JobOutcome::failed);
+    };
+
+    const juce::String diskProblem ("The disk may be full or write-protected.");
+
+    for (juce::int64 start = 0; start < length; start += pieceSize)
+    {
+        const auto count = juce::jmin (pieceSize, length - start);
+
+        if (! GroupStorageLayout::writeTrackSamples (file, *newTrack, regionStart, start, count))
+            return undo (JobOutcome::failed, "its samples could not be written. " + diskProblem);
+
+        control.setProgress (juce::jmin (1.0, 0.5 + 0.5 * (double) (start + count) / (double) length));
+
+        if (control.stopRequested())
+            return undo (JobOutcome::cancelled, {});
+    }
+
+    const auto& record = newTrack->getRecord();
+    const auto overviewOffset = regionStart + GroupStorageLayout::getRegionSize (record)
+                                - GroupStorageLayout::getOverviewBlocksSize (record);
+
+    if (! GroupStorageLayout::writeTrackOverviews (file, *newTrack, overviewOffset))
+        return undo (JobOutcome::failed, "its overview could not be written. " + diskProblem);
+
+    if (control.stopRequested())
+        return undo (JobOutcome::cancelled, {});
+
+    // The trailer the destination will have once the copy is in it.
+    std::vector<Track*> tracks;
+
+    for (int i = 0; i < numTracks; ++i)
+        tracks.push_back (to->getTrack (i).get());
+
+    tracks.push_back (newTrack.get());
+
+    auto order = to->getDisplayOrder();
+
+    if (std::find (order.begin(), order.end(), numTracks) == order.end())
+        order.push_back (numTracks);
+
+    if (! GroupStorageLayout::writeStorageTrailer (file, tracks, to->getName(), order, to->isAnalysed() || processed))
+        return undo (JobOutcome::failed, "the group's table of tracks could not be written. " + diskProblem);
+
+    // Written: the copy joins the destination, whose file now holds all of it.
+    newTrack->freeLayerBuffers();
+    newTrack->setImported (true);
+    auto* added = newTrack.get();
+    const auto type = newTrack->getDrumType();
+    const auto marker = newTrack->getImportMarker();
+    to->insertTrack (std::move (newTrack), type, marker);
+
+    if (processed)
+        to->setAnalysed (true);
+
+    to->setModified (false);
+    to->openStorageReader (false);
+    to->setNeedsAnalysis (true);
+    importedTrack = added;
+
+    return finish (JobOutcome::completed);
+}
+
+bool GroupVRKImporter::readTrack (const juce::File& file, Track& track, const JobControl& control, bool& cancelled)
+{
+    if (! file.existsAsFile())
+        return false;
+
+    TarvolinFormatReader reader (file.createInputStream().release());
+
+    if (! reader.isValid() || ! juce::isPositiveAndBelow (trackIndex, reader.getNumRecords()))
+        return false;
+
+    // The stored region must be this track's, and lie wholly inside the file:
+    // the reader would give silence for what is missing.
+    const auto& stored = reader.getRecords()[(size_t) trackIndex];
+    const bool processed = stored.processed != 0;
+    const auto length = stored.length;
+
+    if (reader.getTrackNames()[trackIndex] != track.getPath() || length != track.getLength()
+        || processed != track.isProcessed() || length < 0)
+        return false;
+
+    const auto regionBytes = (juce::uint64) length * (juce::uint64) GroupStorageLayout::getFrameBytes (stored);
+
+    if (stored.sampleOffset + regionBytes > (juce::uint64) file.getSize())
+        return false;
+
+    constexpr int numChannels = GroupStorageLayout::numProcessedChannels;
+
+    if (processed)
+        track.allocateLayerBuffers (length);
+    else
+        track.allocateSampleBuffer (length);
+
+    reader.setCurrentTrack (trackIndex);
+
+    for (juce::int64 start = 0; start < length; start += pieceSize)
+    {
+        const auto count = (int) juce::jmin (pieceSize, length - start);
+        bool ok = false;
+
+        if (processed)
+        {
+            float* destinations[numChannels];
+
+            for (int slot = 0; slot < numChannels; ++slot)
+                destinations[slot] = track.getLayer (slot) + start;
+
+            ok = reader.readFloatSamples (destinations, numChannels, 0, start, count);
+        }
+        else
+        {
+            float* destinationPointer = track.getSamples() + start;
+            ok = reader.readFloatSamples (&destinationPointer, 1, 0, start, count);
+        }
+
+        if (! ok)
+            return false;
+
+        control.setProgress (juce::jmin (1.0, 0.5 * (double) (start + count) / (double) length));
+
+        if (control.stopRequested())
+        {
+            cancelled = true;
+            return false;
+        }
+    }
+
+    if (processed && length > 0)
+        std::copy (track.getLayer (numChannels - 1), track.getLayer (numChannels - 1) + length, track.getSamples());
+
+    return true;
+}

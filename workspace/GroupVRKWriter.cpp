@@ -1,0 +1,267 @@
+#include "GroupVRKWriter.h"
+#include "StorageFileTail.h"
+#include "TarvolinProblemReport.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <cmath>
+
+namespace
+{
+    juce::File fileFromPath (const juce::String& path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+}
+
+GroupVRKWriter::GroupVRKWriter (Group& groupToWrite, Track& trackToWrite)
+    // Cancel is honoured within one block or piece and then undone, so the
+    // window waits for the thread rather than ever killing it.
+    : juce::ThreadWithProgressWindow ("Calculating Waveforms for " + trackToWrite.getPath(), true, true, -1),
+      group (&groupToWrite),
+      track (&trackToWrite)
+{
+}
+
+void GroupVRKWriter::run()
+{
+    write ({ [this] (double value) { setProgress (value); }, [this] { return threadShouldExit(); } });
+}
+
+bool GroupVRKWriter::isSupportedSampleRate (double rate) noexcept
+{
+    for (auto supported : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+        if (rate == supported)
+            return true;
+
+    return false;
+}
+
+double GroupVRKWriter::getTruncatedDuration (juce::int64 length, double sampleRate) noexcept
+{
+    if (sampleRate <= 0.0)
+        return 0.0;
+
+    return (double) (juce::int64) ((double) length / sampleRate * 100.0) * 0.01;
+}
+
+//==============================================================================
+JobOutcome GroupVRKWriter::write (const JobControl& control)
+{
+    failureMessage = {};
+    cancelledWhileReading = false;
+
+    auto* targetGroup = group.get();
+    auto* targetTrack = track.get();
+
+    if (targetGroup == nullptr || targetTrack == nullptr || targetGroup->indexOfTrack (targetTrack) < 0)
+    {
+        failureMessage = "The track is no longer part of its group.";
+        outcome = JobOutcome::failed;
+        return outcome;
+    }
+
+    auto ending = Ending::refused;
+
+    if (readSourceTrack (control))
+        ending = writeIntoStorageFile (*targetGroup, *targetTrack, control);
+    else if (cancelledWhileReading)
+        ending = Ending::cancelled;
+
+    targetTrack->setImported (ending == Ending::written);
+    targetTrack->freeLayerBuffers();
+    targetTrack->sendChangeMessage();
+
+    switch (ending)
+    {
+        case Ending::written:   outcome = JobOutcome::completed; break;
+        case Ending::refused:   outcome = JobOutcome::refused; break;
+        case Ending::failed:    outcome = JobOutcome::failed; break;
+        case Ending::cancelled: outcome = JobOutcome::cancelled; break;
+    }
+
+    return outcome;
+}
+
+bool GroupVRKWriter::readSourceTrack (const JobControl& control)
+{
+    auto* targetGroup = group.get();
+    auto* targetTrack = track.get();
+
+    if (targetGroup == nullptr || targetTrack == nullptr)
+        return false;
+
+    const auto& path = targetTrack->getPath();
+    const auto file = fileFromPath (path);
+
+    if (! file.existsAsFile())
+    {
+        if (! file.isDirectory())
+            TarvolinProblemReport::addProblem (path, TarvolinProblemReport::missingFile);
+
+        return false;
+    }
+
+    auto stream = file.createInputStream();
+
+    if (stream == nullptr)
+    {
+        TarvolinProblemReport::addProblem (path, TarvolinProblemReport::unreadableFile);
+        return false;
+    }
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    // Chosen by content, not by extension.
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+
+    // The file was readable when the track was made; say so when it no longer
+    // is, rather than drop the track without a word.
+    if (reader == nullptr)
+    {
+        TarvolinProblemReport::addProblem (path, TarvolinProblemReport::unreadableFile);
+        return false;
+    }
+
+    const bool rightChannel = targetTrack->getSourceChannel() == 2;
+    const auto rate = reader->sampleRate;
+    const auto groupRate = targetGroup->getSampleRate();
+
+    if (groupRate > 0.0 && rate != groupRate)
+    {
+        TarvolinProblemReport::addProblem (path, TarvolinProblemReport::differentSampleRate);
+        return false;
+    }
+
+    // Reported by the import itself.
+    if (! isSupportedSampleRate (rate))
+        return false;
+
+    const auto length = reader->lengthInSamples;
+    const auto duration = getTruncatedDuration (length, rate);
+
+    if (duration > 600.0)
+        TarvolinProblemReport::addProblem (path + " (" + juce::String (duration) + "secs)",
+                                           TarvolinProblemReport::longTracksWarning);
+    else if (duration < 30.0)
+        TarvolinProblemReport::addProblem (path + " (" + juce::String (duration) + "secs)",
+                                           TarvolinProblemReport::shortTracksWarning);
+
+    const auto overviewStep = juce::jlimit<juce::int64> (0, std::numeric_limits<std::uint32_t>::max(),
+                                                         length / Track::overviewSize);
+
+    if (overviewStep == 0)
+    {
+        TarvolinProblemReport::addProblem (path, TarvolinProblemReport::tooShortToAnalyse);
+        return false;
+    }
+
+    // What is written is what this reader gives; the record says the same.
+    auto& record = targetTrack->getRecord();
+    record.length = length;
+    record.overviewStep = (std::uint32_t) overviewStep;
+    record.sampleRate = rate;
+    record.bitsPerSample = (std::uint32_t) reader->bitsPerSample;
+
+    auto& metadata = targetTrack->getMetadata();
+    metadata = reader->metadataValues;
+    metadata.setIgnoresCase (true);
+
+    targetTrack->allocateSampleBuffer (length);
+
+    for (juce::int64 start = 0; start < length; start += readBlockSize)
+    {
+        const auto numSamples = (int) juce::jmin<juce::int64> (readBlockSize, length - start);
+        float* destination = targetTrack->getSamples() + start;
+        juce::AudioBuffer<float> block (&destination, 1, numSamples);
+
+        if (! reader->read (&block, 0, numSamples, start, ! rightChannel, rightChannel))
+        {
+            TarvolinProblemReport::addProblem (path, TarvolinProblemReport::unreadableFile);
+            return false;
+        }
+
+        control.setProgress (0.5 * (double) (start + numSamples) / (double) length);
+
+        if (control.stopRequested())
+        {
+            cancelledWhileReading = true;
+            return false;
+        }
+    }
+
+    targetGroup->setNeedsAnalysis (true);
+    return true;
+}
+
+GroupVRKWriter::Ending GroupVRKWriter::writeIntoStorageFile (Group& targetGroup, Track& targetTrack,
+                                                             const JobControl& control)
+{
+    const auto path = targetGroup.getStoragePath();
+    const auto file = fileFromPath (path);
+    const auto index = targetGroup.indexOfTrack (&targetTrack);
+    const auto regionStart = targetGroup.getTrackRegionOffset (index, false);
+    const auto length = targetTrack.getLength();
+
+    auto fail = [this, &path] (const juce::String& why)
+    {
+        failureMessage = "The track could not be written into the group file " + path + ": " + why;
+        return Ending::failed;
+    };
+
+    // The new region goes where the regions before it end; a region written
+    // after it would be overwritten, and a file shorter than the regions before
+    // it does not hold them.
+    for (int later = index + 1; later < targetGroup.getNumTracks(); ++later)
+        if (targetGroup.isTrackImported (later))
+            return fail ("tracks after it are already written.");
+
+    if (regionStart < 0 || (file.existsAsFile() ? file.getSize() : 0) < regionStart)
+        return fail ("the file does not hold the tracks before it.");
+
+    const StorageFileTail tail (file, regionStart);
+
+    if (! tail.isValid())
+        return fail ("the file cannot be read.");
+
+    // A cancel that cannot be undone has become a failure.
+    auto undo = [&] (Ending ending, const juce::String& why)
+    {
+        if (ending == Ending::failed)
+            fail (why);
+
+        if (tail.restore())
+            return ending;
+
+        failureMessage << (failureMessage.isEmpty() ? "" : " ")
+                       << "The group file " << path << " could not be put back as it was.";
+        return Ending::failed;
+    };
+
+    targetTrack.allocateOverviewBuffers();
+    targetTrack.computeOverview();
+
+    for (juce::int64 start = 0; start < length; start += writePieceSize)
+    {
+        const auto count = juce::jmin (writePieceSize, length - start);
+
+        if (! targetGroup.writeTrackSamples (path, index, index, start, count))
+            return undo (Ending::failed, "its samples could not be written. The disk may be full or write-protected.");
+
+        control.setProgress (juce::jmin (1.0, 0.5 + 0.5 * (double) (start + count) / (double) length));
+
+        if (control.stopRequested())
+            return undo (Ending::cancelled, {});
+    }
+
+    if (! targetGroup.writeTrackOverviews (path, index, index))
+        return undo (Ending::failed, "its overview could not be written. The disk may be full or write-protected.");
+
+    if (control.stopRequested())
+        return undo (Ending::cancelled, {});
+
+    if (! targetGroup.writeStorageTrailer (path))
+        return undo (Ending::failed, "the group's table of tracks could not be written. The disk may be full or write-protected.");
+
+    return Ending::written;
+}
