@@ -1,8 +1,10 @@
 #include "BenchGroupFiles.h"
 
+#include "engine/ExportFileNaming.h"
 #include "engine/GroupStorageLayout.h"
 #include "engine/RenderLaw.h"
 #include "engine/TarvolinFormatReader.h"
+#include "engine/TrackExporter.h"
 
 namespace BenchGroupFiles
 {
@@ -140,57 +142,31 @@ bool renderTrack (const Group& group, int trackIndex, float focus, float fine, s
     return true;
 }
 
-juce::File getExportFile (const juce::File& folder, const Track& track)
+bool exportGroup (const Group& group, const juce::File& folder, juce::String& error)
 {
-    const auto sourceName = track.getPath().fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
-    const auto extension = sourceName.containsChar ('.') ? sourceName.fromLastOccurrenceOf (".", true, false) : juce::String();
-    const auto name = sourceName.containsChar ('.') ? sourceName.upToLastOccurrenceOf (".", false, false) : sourceName;
-    const auto suffix = track.getNumSourceChannels() > 1 ? (track.getSourceChannel() == 1 ? "_L" : "_R") : "";
+    TrackExporter exporter (fileFromPath (group.getStoragePath()), {});
 
-    return folder.getChildFile (name + suffix + (track.isProcessed() ? "_Processed" : "") + extension);
-}
-
-bool exportTrack (const Group& group, int trackIndex, const juce::File& folder, float focus, float fine, juce::String& error)
-{
-    const auto* track = group.getTrack (trackIndex).get();
-    std::vector<float> rendered;
-
-    if (track == nullptr || ! renderTrack (group, trackIndex, focus, fine, rendered))
+    if (! exporter.canRead())
     {
-        error = "cannot render track " + juce::String (trackIndex);
+        error = "cannot read " + group.getStoragePath();
         return false;
     }
 
-    const auto file = getExportFile (folder, *track);
-    file.deleteFile();
-
-    std::unique_ptr<juce::AudioFormat> format;
-
-    if (file.hasFileExtension ("aif;aiff"))
-        format = std::make_unique<juce::AiffAudioFormat>();
-    else
-        format = std::make_unique<juce::WavAudioFormat>();
-
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-
-    if (! stream->failedToOpen())
-        writer.reset (format->createWriterFor (stream.get(), track->getSampleRate(), 1, track->getBitsPerSample(),
-                                               track->getMetadata(), 0));
-
-    if (writer == nullptr)
+    for (int i = 0; i < group.getNumTracks(); ++i)
     {
-        error = "cannot write " + file.getFullPathName();
-        return false;
-    }
+        const auto* track = group.getTrack (i).get();
 
-    stream.release();   // the writer owns it now
-    const float* channels[] = { rendered.data() };
+        if (track == nullptr || track->isRemoved())
+            continue;
 
-    if (! writer->writeFromFloatArrays (channels, 1, (int) rendered.size()))
-    {
-        error = "cannot write " + file.getFullPathName();
-        return false;
+        const auto outcome = exporter.writeTrack (i, *track, getExportFile (folder.getFullPathName(), *track),
+                                                  ! track->isProcessed(), {}, {});
+
+        if (outcome == TrackExporter::Outcome::failed || outcome == TrackExporter::Outcome::skipped)
+        {
+            error = exporter.getProblems().joinIntoString ("\n");
+            return false;
+        }
     }
 
     return true;

@@ -10,9 +10,10 @@
     and a track rendered from the storage file at a focus and fine, in memory
     or as an exported file.
 
-    These do only what the analysis needs around it, through the group's own
-    storage operations: the program's import and export jobs, with their
-    progress windows and problem reports, are elsewhere.
+    The import does only what the analysis needs, through the group's own
+    storage operations: the program's track-writing job is a progress window
+    and needs a display, which a benchmark run from a terminal does not have.
+    The export goes through the program's own exporter and naming rule.
 
     Plain code on the caller's thread; the group must not be playing.
 */
@@ -31,13 +32,8 @@ namespace BenchGroupFiles
         trackIndex of the group's storage file. */
     bool readTrackChannel (const Group& group, int trackIndex, int channel, std::vector<float>& output);
 
-    /** The exported file's name: the source's name, "_L" or "_R" for one
-        channel of a multichannel source, "_Processed" for a processed track,
-        the source's extension. */
-    juce::File getExportFile (const juce::File& folder, const Track& track);
-
-    /** Renders the track at focus and fine into its export file in folder, at
-        its source's rate and bit depth (WAV, or AIFF by extension). */
-    bool exportTrack (const Group& group, int trackIndex, const juce::File& folder, float focus, float fine,
-                      juce::String& error);
+    /** Exports every active track into folder under its export name, as the
+        group export does: a processed track rendered at its selected knob
+        set, an unprocessed one unchanged. */
+    bool exportGroup (const Group& group, const juce::File& folder, juce::String& error);
 }

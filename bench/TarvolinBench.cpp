@@ -242,18 +242,14 @@ namespace
 
                 start = std::chrono::steady_clock::now();
 
-                for (int i = 0; i < group.getNumTracks() && result == 0; ++i)
-                {
-                    if (auto* track = group.getTrack (i).get(); track != nullptr && ! track->isRemoved())
-                    {
+                for (int i = 0; i < group.getNumTracks(); ++i)
+                    if (auto* track = group.getTrack (i).get())
                         track->setKnobValues (focus, fine, false);
 
-                        if (! BenchGroupFiles::exportTrack (group, i, outputs, focus, fine, error))
-                        {
-                            std::fprintf (stderr, "%s\n", error.toRawUTF8());
-                            result = 1;
-                        }
-                    }
+                if (! BenchGroupFiles::exportGroup (group, outputs, error))
+                {
+                    std::fprintf (stderr, "%s\n", error.toRawUTF8());
+                    result = 1;
                 }
 
                 std::printf ("export:        %7.2f s  (focus %.2f, fine %.2f, into %s)\n", secondsSince (start), (double) focus,
