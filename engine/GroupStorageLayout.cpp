@@ -288,7 +288,7 @@ bool writeTrackSamples (const juce::File& file, Track& track, juce::int64 region
         return flushAndCheck (*stream);
     }
 
-    std::vector<float> staging ((size_t) (juce::jmin (count, stagingFrames) * numProcessedChannels));
+    LargeVector<float> staging ((size_t) (juce::jmin (count, stagingFrames) * numProcessedChannels));
 
     for (auto done = start; done < end; done += stagingFrames)
     {

@@ -115,10 +115,10 @@ void Track::allocateSampleBuffer (juce::int64 length)
 
 void Track::freeLayerBuffers()
 {
-    std::vector<float>().swap (samples);
+    LargeVector<float>().swap (samples);
 
     for (auto& layer : layers)
-        std::vector<float>().swap (layer);
+        LargeVector<float>().swap (layer);
 }
 
 void Track::allocateOverviewBuffers()

@@ -2,6 +2,7 @@
 
 #include "DrumType.h"
 #include "KnobValues.h"
+#include "LargeBufferAllocator.h"
 #include "TrackRecord.h"
 
 #include <juce_events/juce_events.h>
@@ -141,8 +142,8 @@ public:
 private:
     void makeWeakReferenceMaster();
 
-    std::vector<float> samples;
-    std::array<std::vector<float>, numLayerSlots> layers;
+    LargeVector<float> samples;
+    std::array<LargeVector<float>, numLayerSlots> layers;
     std::vector<float> overview;
     std::array<std::vector<float>, numLayerSlots> layerOverviews;
     TrackRecord record;

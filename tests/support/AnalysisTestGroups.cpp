@@ -1,0 +1,82 @@
+#include "AnalysisTestGroups.h"
+
+#include "BenchGroupFiles.h"
+#include "DrumScene.h"
+#include "engine/GaussianGenerator.h"
+#include "workspace/ResourceFiles.h"
+#include "workspace/TarvolinSettings.h"
+
+#include <cmath>
+#include <numbers>
+
+AnalysisTestGroups::AnalysisTestGroups()
+{
+    // The data files the build wrote.
+    setResourceRootOverride (juce::File (TARVOLIN_BUILD_DIR));
+
+    auto& settings = TarvolinSettings::getInstance();
+    previousTemporaryUnset = settings.isUnset (TarvolinSettings::Field::tempFileLocation);
+    previousTemporaryPath = settings.getPath (TarvolinSettings::Field::tempFileLocation);
+    settings.setPath (TarvolinSettings::Field::tempFileLocation, temp.getChildFile ("temporary").getFullPathName());
+}
+
+AnalysisTestGroups::~AnalysisTestGroups()
+{
+    auto& settings = TarvolinSettings::getInstance();
+    settings.setPath (TarvolinSettings::Field::tempFileLocation, previousTemporaryPath);
+    settings.setUnset (TarvolinSettings::Field::tempFileLocation, previousTemporaryUnset);
+    setResourceRootOverride ({});
+}
+
+juce::File AnalysisTestGroups::getAnalysisFolder() const
+{
+    return temp.getChildFile ("temporary").getChildFile ("Tarvolin");
+}
+
+juce::Array<juce::File> AnalysisTestGroups::getAnalysisFiles() const
+{
+    return getAnalysisFolder().findChildFiles (juce::File::findFiles, false);
+}
+
+std::unique_ptr<Group> AnalysisTestGroups::makeGroup (const std::vector<TrackSpec>& tracks)
+{
+    const auto sources = temp.getChildFile ("sources");
+    const auto work = temp.getChildFile ("work");
+    sources.createDirectory();
+    work.createDirectory();
+
+    auto group = std::make_unique<Group> (juce::String(), readAheadThread, nullptr, nullptr, work);
+
+    for (const auto& spec : tracks)
+    {
+        const auto file = sources.getChildFile (spec.name);
+        juce::String error;
+
+        if (! DrumScene::writeAudioFile (file, spec.samples, spec.sampleRate, spec.bitsPerSample)
+             || ! BenchGroupFiles::importAudioFile (*group, file, spec.type, error))
+            return {};
+    }
+
+    return group;
+}
+
+std::vector<float> AnalysisTestGroups::hits (juce::int64 length, double sampleRate, double pitch, double period,
+                                             double offset, float level, std::uint64_t seed)
+{
+    std::vector<float> samples ((size_t) length, 0.0f);
+    GaussianGenerator noise (0.0f, 1.0f, seed);
+
+    for (auto start = (juce::int64) (offset * sampleRate); start < length; start += (juce::int64) (period * sampleRate))
+        for (juce::int64 i = 0; i < (juce::int64) (0.3 * sampleRate) && start + i < length; ++i)
+        {
+            const auto t = (double) i / sampleRate;
+            samples[(size_t) (start + i)] += level * (float) (std::exp (-t / 0.08)
+                                                              * (std::sin (2.0 * std::numbers::pi * pitch * t) + 0.2 * (double) noise.next()));
+        }
+
+    // A little noise everywhere, as a microphone has.
+    for (auto& x : samples)
+        x += 1.0e-4f * noise.next();
+
+    return samples;
+}
