@@ -8,7 +8,7 @@
 
 #include "engine/Factorisation.h"
 #include "engine/LiteralFactorisation.h"
-#include "engine/SpectralFrontEnd.h"
+#include "engine/MelFrontEnd.h"
 #include "tools/AnalysisDataMaths.h"
 
 #include <cblas.h>
@@ -141,7 +141,7 @@ int main (int argc, char** argv)
     const int threads = argc > 2 ? std::atoi (argv[2]) : (int) std::max (1u, std::thread::hardware_concurrency());
 
     const auto length = (std::int64_t) (seconds * sampleRate);
-    const auto numFrames = SpectralFrontEnd::getNumFrames (length, transformSize, hopSize);
+    const auto numFrames = MelFrontEnd::getNumFrames (length, transformSize, hopSize);
     const int numRows = numBands * numTracks;
     const int numBins = transformSize / 2 + 1;
 
@@ -159,7 +159,7 @@ int main (int argc, char** argv)
         std::vector<float> frames ((size_t) numFrames * transformSize);
         std::vector<float> spectra ((size_t) numFrames * numBins * 2);
         std::vector<float> magnitudes ((size_t) numFrames * numBins);
-        SpectralFrontEnd frontEnd (transformSize, hopSize, threads);
+        MelFrontEnd frontEnd (transformSize, hopSize, threads);
 
         for (int t = 0; t < numTracks; ++t)
         {

@@ -3,7 +3,7 @@
 #include "AnalysisDataFiles.h"
 #include "Factorisation.h"
 #include "RandomName.h"
-#include "SpectralFrontEnd.h"
+#include "MelFrontEnd.h"
 #include "TarvolinFormatReader.h"
 #include "workspace/TarvolinSettings.h"
 
@@ -416,7 +416,7 @@ const float* GroupAnalysis::getTemplateFor (DrumType type) const
 
 bool GroupAnalysis::runFirstPass()
 {
-    SpectralFrontEnd frontEnd (values.transformSize, values.hopSize, numThreads);
+    MelFrontEnd frontEnd (values.transformSize, values.hopSize, numThreads);
     const auto numRows = numMelBands * values.numActiveTracks;
     auto* track = beginTrackPass (false);
 
@@ -436,7 +436,7 @@ bool GroupAnalysis::runFirstPass()
         if (values.useTemplates)
         {
             // The prepend region keeps what the tracks before left in it.
-            SpectralFrontEnd::writePaddedSignal (paddedSignal.data(), values.prependLength,
+            MelFrontEnd::writePaddedSignal (paddedSignal.data(), values.prependLength,
                                                  getTemplateFor (track->getDrumType()), values.templateLength,
                                                  templateCopies, track->getSamples(), values.length);
             signal = paddedSignal.data();

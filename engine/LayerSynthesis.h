@@ -57,7 +57,7 @@ public:
     {
         const float* signal = nullptr;           // the track, or its padded signal
         std::int64_t signalLength = 0;
-        std::int64_t numFrames = 0;              // frames of the signal (SpectralFrontEnd::getNumFrames)
+        std::int64_t numFrames = 0;              // frames of the signal (MelFrontEnd::getNumFrames)
         const float* window = nullptr;           // transformSize values
 
         const float* componentSpectra = nullptr; // component k's numBins values at k x componentStride

@@ -1,7 +1,7 @@
 #include "engine/LayerSynthesis.h"
 #include "engine/GaussianGenerator.h"
 #include "engine/MatrixProducts.h"
-#include "engine/SpectralFrontEnd.h"
+#include "engine/MelFrontEnd.h"
 #include "engine/VectorOps.h"
 #include "tools/AnalysisDataMaths.h"
 
@@ -42,7 +42,7 @@ struct Problem
     {
         signal = noise (prepend + length, seed);
         window = AnalysisDataMaths::makeSineWindow (n);
-        numFrames = SpectralFrontEnd::getNumFrames (prepend + length, n, hop);
+        numFrames = MelFrontEnd::getNumFrames (prepend + length, n, hop);
         bins = n / 2 + 1;
 
         // Every component's spectrum sits in a track of three, as the job lays them out.
@@ -112,7 +112,7 @@ Components synthesise (const Problem& problem, int numThreads)
 // overlap-added on its own.
 Components synthesiseLiterally (const Problem& p)
 {
-    SpectralFrontEnd frontEnd (p.n, p.hop, 1);
+    MelFrontEnd frontEnd (p.n, p.hop, 1);
     const auto signalLength = (std::int64_t) p.signal.size();
     const auto frameCount = (size_t) p.numFrames * (size_t) p.n;
     const auto spectrumCount = (size_t) p.numFrames * (size_t) p.bins;

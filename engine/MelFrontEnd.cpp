@@ -1,4 +1,4 @@
-#include "SpectralFrontEnd.h"
+#include "MelFrontEnd.h"
 
 #include "MatrixProducts.h"
 #include "VectorOps.h"
@@ -12,25 +12,25 @@ namespace
     constexpr std::int64_t samplesPerChunk = 1 << 16;
 }
 
-SpectralFrontEnd::SpectralFrontEnd (int size, int hop, int numThreads)
+MelFrontEnd::MelFrontEnd (int size, int hop, int numThreads)
     : transformSize (size), hopSize (hop), transform (size), workers (numThreads)
 {
     for (int i = 0; i < workers.getNumThreads(); ++i)
         scratch.push_back (std::make_unique<RealTransform::Scratch> (transform));
 }
 
-std::int64_t SpectralFrontEnd::getNumFrames (std::int64_t signalLength, int size, int hop) noexcept
+std::int64_t MelFrontEnd::getNumFrames (std::int64_t signalLength, int size, int hop) noexcept
 {
     return signalLength / hop + 1 + 2 * (size / hop);
 }
 
-std::int64_t SpectralFrontEnd::getNumFrames (std::int64_t signalLength) const noexcept
+std::int64_t MelFrontEnd::getNumFrames (std::int64_t signalLength) const noexcept
 {
     return getNumFrames (signalLength, transformSize, hopSize);
 }
 
 template <typename Function>
-void SpectralFrontEnd::forEachFrameChunk (std::int64_t numFrames, Function&& function)
+void MelFrontEnd::forEachFrameChunk (std::int64_t numFrames, Function&& function)
 {
     const auto numChunks = (int) ((numFrames + framesPerChunk - 1) / framesPerChunk);
 
@@ -41,7 +41,7 @@ void SpectralFrontEnd::forEachFrameChunk (std::int64_t numFrames, Function&& fun
     });
 }
 
-void SpectralFrontEnd::frameSignal (const float* signal, std::int64_t signalLength, const float* window,
+void MelFrontEnd::frameSignal (const float* signal, std::int64_t signalLength, const float* window,
                                     float* frames, std::int64_t numFrames)
 {
     const auto n = (std::int64_t) transformSize;
@@ -67,7 +67,7 @@ void SpectralFrontEnd::frameSignal (const float* signal, std::int64_t signalLeng
     });
 }
 
-void SpectralFrontEnd::forwardTransform (const float* frames, float* spectra, std::int64_t numFrames)
+void MelFrontEnd::forwardTransform (const float* frames, float* spectra, std::int64_t numFrames)
 {
     const auto n = (std::int64_t) transformSize;
     const auto binFloats = 2 * (std::int64_t) getNumBins();
@@ -79,7 +79,7 @@ void SpectralFrontEnd::forwardTransform (const float* frames, float* spectra, st
     });
 }
 
-void SpectralFrontEnd::inverseTransform (const float* spectra, float* frames, std::int64_t numFrames)
+void MelFrontEnd::inverseTransform (const float* spectra, float* frames, std::int64_t numFrames)
 {
     const auto n = (std::int64_t) transformSize;
     const auto binFloats = 2 * (std::int64_t) getNumBins();
@@ -94,7 +94,7 @@ void SpectralFrontEnd::inverseTransform (const float* spectra, float* frames, st
     });
 }
 
-void SpectralFrontEnd::overlapAdd (const float* frames, std::int64_t numFrames, const float* window,
+void MelFrontEnd::overlapAdd (const float* frames, std::int64_t numFrames, const float* window,
                                    float* output, std::int64_t outputLength)
 {
     const auto n = (std::int64_t) transformSize;
@@ -126,7 +126,7 @@ void SpectralFrontEnd::overlapAdd (const float* frames, std::int64_t numFrames, 
     });
 }
 
-void SpectralFrontEnd::magnitudes (const float* spectra, float* dest, std::int64_t numFrames)
+void MelFrontEnd::magnitudes (const float* spectra, float* dest, std::int64_t numFrames)
 {
     const auto bins = (std::int64_t) getNumBins();
 
@@ -136,7 +136,7 @@ void SpectralFrontEnd::magnitudes (const float* spectra, float* dest, std::int64
     });
 }
 
-void SpectralFrontEnd::melSpectrogram (const float* magnitudeFrames, const float* melBank, int numBands,
+void MelFrontEnd::melSpectrogram (const float* magnitudeFrames, const float* melBank, int numBands,
                                        float* dest, std::int64_t destStride, std::int64_t numFrames)
 {
     // One product per call: the BLAS partitions the result, not the sums,
@@ -151,7 +151,7 @@ void SpectralFrontEnd::melSpectrogram (const float* magnitudeFrames, const float
     });
 }
 
-int SpectralFrontEnd::pickReferenceFrames (const float* frames, std::int64_t numFrames, std::int64_t firstFrame,
+int MelFrontEnd::pickReferenceFrames (const float* frames, std::int64_t numFrames, std::int64_t firstFrame,
                                            std::int32_t* references, int numReferences)
 {
     const auto count = std::max ((std::int64_t) 0, numFrames - firstFrame);
@@ -173,7 +173,7 @@ int SpectralFrontEnd::pickReferenceFrames (const float* frames, std::int64_t num
     return numPicked;
 }
 
-int SpectralFrontEnd::analyseTrack (const float* signal, std::int64_t signalLength, std::int64_t numFrames,
+int MelFrontEnd::analyseTrack (const float* signal, std::int64_t signalLength, std::int64_t numFrames,
                                     const float* window, const float* melBank, int numBands,
                                     const TrackBuffers& buffers, float* dest, std::int64_t destStride,
                                     std::int64_t firstReferenceFrame, std::int32_t* references, int numReferences)
@@ -189,7 +189,7 @@ int SpectralFrontEnd::analyseTrack (const float* signal, std::int64_t signalLeng
     return pickReferenceFrames (buffers.frames, numFrames, firstReferenceFrame, references, numReferences);
 }
 
-void SpectralFrontEnd::writePaddedSignal (float* padded, std::int64_t prependLength,
+void MelFrontEnd::writePaddedSignal (float* padded, std::int64_t prependLength,
                                           const float* tomTemplate, int templateLength, int numCopies,
                                           const float* samples, std::int64_t length) noexcept
 {

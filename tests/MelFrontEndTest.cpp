@@ -1,4 +1,4 @@
-#include "engine/SpectralFrontEnd.h"
+#include "engine/MelFrontEnd.h"
 #include "engine/GaussianGenerator.h"
 #include "tools/AnalysisDataMaths.h"
 
@@ -21,13 +21,13 @@ std::vector<float> noise (std::int64_t n, std::uint64_t seed)
 // The buffers of one track's pass, sized as the analysis sizes them.
 struct PassBuffers
 {
-    PassBuffers (const SpectralFrontEnd& frontEnd, std::int64_t numFrames)
+    PassBuffers (const MelFrontEnd& frontEnd, std::int64_t numFrames)
         : frames ((size_t) numFrames * (size_t) frontEnd.getTransformSize()),
           spectra ((size_t) numFrames * (size_t) frontEnd.getNumBins() * 2),
           magnitudes ((size_t) numFrames * (size_t) frontEnd.getNumBins())
     {}
 
-    SpectralFrontEnd::TrackBuffers get()   { return { frames.data(), spectra.data(), magnitudes.data() }; }
+    MelFrontEnd::TrackBuffers get()   { return { frames.data(), spectra.data(), magnitudes.data() }; }
 
     std::vector<float> frames, spectra, magnitudes;
 };
@@ -42,11 +42,11 @@ const Rate rates[] = {
     { 192000, 4096, 1024, 35666 },
 };
 
-TEST (SpectralFrontEnd, FramesTransformsAndOverlapAddGiveTheSignalBack)
+TEST (MelFrontEnd, FramesTransformsAndOverlapAddGiveTheSignalBack)
 {
     for (const auto& rate : rates)
     {
-        SpectralFrontEnd frontEnd (rate.transformSize, rate.hopSize, 4);
+        MelFrontEnd frontEnd (rate.transformSize, rate.hopSize, 4);
         const auto window = AnalysisDataMaths::makeSineWindow (rate.transformSize);
 
         // Lengths on and off the hop grid, shorter than one hop, and a
@@ -76,10 +76,10 @@ TEST (SpectralFrontEnd, FramesTransformsAndOverlapAddGiveTheSignalBack)
     }
 }
 
-TEST (SpectralFrontEnd, FrameFactsAtOneSecond)
+TEST (MelFrontEnd, FrameFactsAtOneSecond)
 {
     // 44100 Hz, one second, a window of ones: frames are plain slices.
-    SpectralFrontEnd frontEnd (1024, 256, 2);
+    MelFrontEnd frontEnd (1024, 256, 2);
     const std::int64_t length = 44100;
     const auto numFrames = frontEnd.getNumFrames (length);
     ASSERT_EQ (numFrames, 181);
@@ -102,9 +102,9 @@ TEST (SpectralFrontEnd, FrameFactsAtOneSecond)
     }
 }
 
-TEST (SpectralFrontEnd, ConstantSignalHasOnlyADcBinInsideTheSignal)
+TEST (MelFrontEnd, ConstantSignalHasOnlyADcBinInsideTheSignal)
 {
-    SpectralFrontEnd frontEnd (1024, 256, 2);
+    MelFrontEnd frontEnd (1024, 256, 2);
     const std::int64_t length = 44100;
     const auto numFrames = frontEnd.getNumFrames (length);
     std::vector<float> signal ((size_t) length, 1.0f), ones (1024, 1.0f);
@@ -124,10 +124,10 @@ TEST (SpectralFrontEnd, ConstantSignalHasOnlyADcBinInsideTheSignal)
     }
 }
 
-TEST (SpectralFrontEnd, MelSpectrogramIsTheSquaredMelWeightedMagnitudeInTheTracksRows)
+TEST (MelFrontEnd, MelSpectrogramIsTheSquaredMelWeightedMagnitudeInTheTracksRows)
 {
     const int n = 1024, bins = 513, bands = 80;
-    SpectralFrontEnd frontEnd (n, 256, 3);
+    MelFrontEnd frontEnd (n, 256, 3);
     const auto window = AnalysisDataMaths::makeSineWindow (n);
     const auto bank = AnalysisDataMaths::makeMelFilterBank (44100, n);
     const std::int64_t length = 5 * 256 + 40;
@@ -171,9 +171,9 @@ TEST (SpectralFrontEnd, MelSpectrogramIsTheSquaredMelWeightedMagnitudeInTheTrack
     }
 }
 
-TEST (SpectralFrontEnd, ReferenceFramesAreTheStrongestCountedFromTheFirstFrame)
+TEST (MelFrontEnd, ReferenceFramesAreTheStrongestCountedFromTheFirstFrame)
 {
-    SpectralFrontEnd frontEnd (1024, 256, 2);
+    MelFrontEnd frontEnd (1024, 256, 2);
     const std::vector<float> ones (1024, 1.0f);
     const std::int64_t prependFrames = 40;
     const std::int64_t length = prependFrames * 256 + 30 * 256;
@@ -207,7 +207,7 @@ TEST (SpectralFrontEnd, ReferenceFramesAreTheStrongestCountedFromTheFirstFrame)
         EXPECT_EQ (all[(size_t) i], i < count ? i : -1);
 }
 
-TEST (SpectralFrontEnd, PaddedSignalsKeepTheLastTomsTemplates)
+TEST (MelFrontEnd, PaddedSignalsKeepTheLastTomsTemplates)
 {
     // A group with a High Tom, a Floor Tom and an OH track: two tom tracks,
     // so the prepend region is 20 template lengths.
@@ -225,17 +225,17 @@ TEST (SpectralFrontEnd, PaddedSignalsKeepTheLastTomsTemplates)
             ASSERT_EQ (padded[(size_t) (prependLength + i)], 9.0f) << track;
     };
 
-    SpectralFrontEnd::writePaddedSignal (padded.data(), prependLength, highTom.data(), templateLength, copies, samples.data(), length);
+    MelFrontEnd::writePaddedSignal (padded.data(), prependLength, highTom.data(), templateLength, copies, samples.data(), length);
     expectRegion (1.0f, "High Tom");
 
-    SpectralFrontEnd::writePaddedSignal (padded.data(), prependLength, floorTom.data(), templateLength, copies, samples.data(), length);
+    MelFrontEnd::writePaddedSignal (padded.data(), prependLength, floorTom.data(), templateLength, copies, samples.data(), length);
     expectRegion (3.0f, "Floor Tom");
 
-    SpectralFrontEnd::writePaddedSignal (padded.data(), prependLength, nullptr, templateLength, copies, samples.data(), length);
+    MelFrontEnd::writePaddedSignal (padded.data(), prependLength, nullptr, templateLength, copies, samples.data(), length);
     expectRegion (3.0f, "OH");
 }
 
-TEST (SpectralFrontEnd, SameResultsForAnyThreadCount)
+TEST (MelFrontEnd, SameResultsForAnyThreadCount)
 {
     const auto window = AnalysisDataMaths::makeSineWindow (1024);
     const auto bank = AnalysisDataMaths::makeMelFilterBank (44100, 1024);
@@ -246,7 +246,7 @@ TEST (SpectralFrontEnd, SameResultsForAnyThreadCount)
 
     const auto analyse = [&] (int threads)
     {
-        SpectralFrontEnd frontEnd (1024, 256, threads);
+        MelFrontEnd frontEnd (1024, 256, threads);
         const auto numFrames = frontEnd.getNumFrames (length);
         PassBuffers buffers (frontEnd, numFrames);
         Result result { std::vector<float> ((size_t) numFrames * 80), {}, std::vector<float> ((size_t) length), std::vector<std::int32_t> (150) };

@@ -27,11 +27,11 @@
     threads in chunks of frames, and the results are the same for every thread
     count.
 */
-class SpectralFrontEnd
+class MelFrontEnd
 {
 public:
     /** transformSize is a power of two and hopSize divides it. */
-    SpectralFrontEnd (int transformSize, int hopSize, int numThreads);
+    MelFrontEnd (int transformSize, int hopSize, int numThreads);
 
     int getTransformSize() const noexcept   { return transformSize; }
     int getHopSize() const noexcept         { return hopSize; }
