@@ -6,6 +6,7 @@
 //
 // Usage: tarvolin_bench_analysis [seconds] [threads]
 
+#include "BenchMeasures.h"
 #include "engine/Factorisation.h"
 #include "engine/LiteralFactorisation.h"
 #include "engine/MelFrontEnd.h"
@@ -23,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+using namespace BenchMeasures;
+
 namespace
 {
     constexpr double sampleRate = 44100.0;
@@ -33,24 +36,6 @@ namespace
     constexpr int numCloseMics = 6;
     constexpr int numComponents = 10;
     constexpr int numReferenceFrames = 150;
-
-    double secondsSince (std::chrono::steady_clock::time_point start)
-    {
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    }
-
-    // The process's peak resident memory so far, in MB.
-    double peakMegabytes()
-    {
-        std::ifstream status ("/proc/self/status");
-        std::string line;
-
-        while (std::getline (status, line))
-            if (line.rfind ("VmHWM:", 0) == 0)
-                return std::atof (line.c_str() + 6) / 1024.0;
-
-        return 0.0;
-    }
 
     struct Noise
     {

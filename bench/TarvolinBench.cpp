@@ -12,6 +12,7 @@
 //
 // bench/run-scene-bench.sh runs all of it over the known kits.
 
+#include "BenchMeasures.h"
 #include "BenchGroupFiles.h"
 #include "DrumScene.h"
 #include "engine/GroupAnalysis.h"
@@ -24,6 +25,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+
+using namespace BenchMeasures;
 
 namespace
 {
@@ -58,11 +61,6 @@ namespace
     juce::File fileArgument (const char* text)
     {
         return juce::File::getCurrentWorkingDirectory().getChildFile (text);
-    }
-
-    double secondsSince (std::chrono::steady_clock::time_point start)
-    {
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
 
     int makeScene (int argc, char** argv)
@@ -115,19 +113,6 @@ namespace
         std::printf ("scene of kit %s, %.0f s at %.0f Hz, written to %s in %.1f s\n", kit.name.toRawUTF8(), seconds, rate,
                      folder.getFullPathName().toRawUTF8(), secondsSince (start));
         return 0;
-    }
-
-    // The process's peak resident memory since the last reset, in MB.
-    double peakMegabytes()
-    {
-        std::ifstream status ("/proc/self/status");
-        std::string line;
-
-        while (std::getline (status, line))
-            if (line.rfind ("VmHWM:", 0) == 0)
-                return std::atof (line.c_str() + 6) / 1024.0;
-
-        return 0.0;
     }
 
     // Starts the peak over from the present use (Linux: clear_refs 5).
