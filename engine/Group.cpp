@@ -186,34 +186,16 @@ void Group::insertTrack (std::unique_ptr<Track> track, DrumType type, std::uint3
     if (track == nullptr)
         return;
 
-    track->setDrumType (type);
-    track->setImportMarker (importMarker);
+    auto& added = *track;
 
+    applyInsertion (added, type, importMarker, [this, &track]
     {
-        const juce::ScopedLock scope (audioLock);
-        const bool covered = loopCoversWholeGroup();
         tracks.add (track.release());
         const auto index = tracks.size() - 1;
 
         if (std::find (displayOrder.begin(), displayOrder.end(), index) == displayOrder.end())
             displayOrder.push_back (index);
-
-        if (covered)
-        {
-            loopStart = 0;
-            loopEnd = getTotalLength();
-            readAhead.setLoopRange (loopStart, loopEnd);
-        }
-    }
-
-    modified = true;
-    analysisNeeded = true;
-
-    if (playbackTrack < 0)
-        if (const auto first = getTrackAtOrderPosition (0); first >= 0)
-            switchPlaybackTrackNow (first);
-
-    sendChangeMessage();
+    });
 }
 
 void Group::insertTrack (Track& trackInList, DrumType type, std::uint32_t importMarker)
@@ -224,13 +206,19 @@ void Group::insertTrack (Track& trackInList, DrumType type, std::uint32_t import
         return;
     }
 
-    trackInList.setDrumType (type);
-    trackInList.setImportMarker (importMarker);
+    applyInsertion (trackInList, type, importMarker, [&trackInList] { trackInList.setRemoved (false); });
+}
+
+void Group::applyInsertion (Track& track, DrumType type, std::uint32_t importMarker,
+                            const std::function<void()>& changeTrackList)
+{
+    track.setDrumType (type);
+    track.setImportMarker (importMarker);
 
     {
         const juce::ScopedLock scope (audioLock);
-        const bool covered = loopCoversWholeGroup();
-        trackInList.setRemoved (false);
+        const bool covered = loopCoversWholeGroup();   // before the total length changes
+        changeTrackList();
 
         if (covered)
         {

@@ -7,6 +7,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -245,6 +246,9 @@ private:
     bool isActive (int index) const;
     int findFirstActiveTrack() const;
     bool loopCoversWholeGroup() const;
+
+    /** The common part of both insertTrack forms; changeTrackList runs under audioLock. */
+    void applyInsertion (Track&, DrumType, std::uint32_t importMarker, const std::function<void()>& changeTrackList);
     void refreshCachedKnobs();
     void switchPlaybackTrackNow (int index);
     bool isTransportPlaying() const;
