@@ -1,0 +1,108 @@
+#pragma once
+
+#include "engine/jobs/Job.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace juce { class Component; }
+
+/**
+    How the workspace, the browser and the shell ask the user something or run
+    a long job, without knowing any window.
+
+    The program's implementation (ui/) shows alert windows through the
+    look-and-feel, native file choosers, popup menus and progress windows, each
+    run modally; tests hand in a scripted one that answers from a queue, runs
+    jobs in place and records what was asked. Every call is made on the
+    message thread and returns when the user has answered.
+*/
+class UserPrompts
+{
+public:
+    virtual ~UserPrompts() = default;
+
+    //==============================================================================
+    /** A key that presses a button of a question. */
+    enum class Key { none, returnKey, escapeKey };
+
+    struct Button
+    {
+        juce::String text;
+        int result = 0;
+        Key key = Key::none;
+    };
+
+    /** An alert: a title, a message and its buttons, left to right, each with
+        its fixed result. With a check-box text, a box with that text is shown
+        below the message and the answer says whether it was ticked. */
+    struct Question
+    {
+        juce::String title, message;
+        std::vector<Button> buttons;
+        juce::String checkBoxText;
+    };
+
+    struct Answer
+    {
+        int result = 0;
+        bool ticked = false;
+    };
+
+    virtual Answer ask (const Question& question) = 0;
+
+    /** A refusal: "Warning", the message and one button (result 0). */
+    void warn (const juce::String& message, const juce::String& buttonText = "Ok")
+    {
+        ask ({ "Warning", message, { { buttonText, 0, Key::none } }, {} });
+    }
+
+    //==============================================================================
+    struct FileChoice
+    {
+        enum class Mode
+        {
+            openFiles,      // one or more existing files
+            openFolders,    // one or more existing folders
+            saveFile        // one file name, which may not exist yet
+        };
+
+        Mode mode = Mode::openFiles;
+        juce::String title;
+        juce::File initialLocation;
+        juce::String patterns;          // e.g. "*.wav;*.aif"; empty: every file
+        bool multiple = false;
+    };
+
+    /** The chosen files or folders; empty when the chooser was cancelled. */
+    virtual juce::Array<juce::File> chooseFiles (const FileChoice& choice) = 0;
+
+    //==============================================================================
+    /** Runs a job to its end (in a progress window with the job's title and,
+        when it can be cancelled, a Cancel button) and returns its outcome. */
+    virtual JobOutcome runJob (Job& job) = 0;
+
+    //==============================================================================
+    /** An item of a popup menu: a separator, an item or a submenu. */
+    struct MenuItem
+    {
+        int id = 0;
+        juce::String text;
+        bool enabled = true, ticked = false, separator = false;
+        std::vector<MenuItem> subMenu;
+    };
+
+    /** Shows a popup menu at the mouse; the chosen item's id, 0 when dismissed. */
+    virtual int showMenu (const std::vector<MenuItem>& items) = 0;
+
+    //==============================================================================
+    /** Runs a dialog holding the given component modally (a native title bar,
+        Escape closes it) and returns its modal result. The component stays
+        the caller's. */
+    virtual int runDialog (juce::Component& content, const juce::String& title) = 0;
+
+    /** Opens a file, a folder or a web address with the desktop's handler,
+        without waiting for it; false when no handler could be started. */
+    virtual bool openWithSystem (const juce::String& pathOrAddress) = 0;
+};
