@@ -1,0 +1,36 @@
+#include "ProblemWarnings.h"
+#include "TarvolinProblemReport.h"
+
+namespace TarvolinProblemReport
+{
+
+juce::Array<int> showWarnings (UserPrompts& prompts, juce::Array<int> switchedOffCodes)
+{
+    juce::Array<int> ticked;
+
+    for (int code = differentBitDepths; code <= largeGroupWarning; ++code)
+    {
+        const auto files = getFilesWithCode (code);
+
+        if (files.isEmpty())
+            continue;
+
+        const bool switchable = code == shortTracksWarning || code == longTracksWarning;
+
+        if (switchable && switchedOffCodes.contains (code))
+            continue;
+
+        UserPrompts::Question question { getMessageForCode (code), files, { { "OK", 0, UserPrompts::Key::none } }, {} };
+
+        if (switchable)
+            question.checkBoxText = "Don't show this warning again.";
+
+        if (prompts.ask (question).ticked && switchable)
+            ticked.add (code);
+    }
+
+    clear();
+    return ticked;
+}
+
+}
