@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/GroupStorageLayout.h"
-#include "engine/Track.h"
+#include "engine/model/Track.h"
+#include "engine/storage/GroupStorageLayout.h"
 
 #include <juce_core/juce_core.h>
 #include <memory>
