@@ -11,7 +11,7 @@
     the order of reporting.
 
     Threads: no lock. Entries are added on the message thread or on the thread
-    of a modal progress-window job while the message thread waits in its window;
+    of a long job while the message thread waits in its progress window;
     the list is read and emptied on the message thread once the job is over.
 */
 namespace TarvolinProblemReport
