@@ -19,7 +19,7 @@
 */
 namespace StorageTestFiles
 {
-    constexpr int unprocessedChannel = 6;
+    constexpr int unprocessedChannel = GroupStorageLayout::unprocessedChannel;
 
     float sampleValue (int tag, int channel, juce::int64 index);
     float overviewValue (int tag, int channel, int point);
