@@ -162,6 +162,7 @@ public:
         unless the pool already holds a job. */
     void queueOverviewJob()                                  { overviewJob->queue(); }
 
+    /** The overview job itself, e.g. to queue it on a pool by hand. */
     GroupOverviewJob& getOverviewJob() noexcept              { return *overviewJob; }
 
     /** The overview job's work: the selected track's processed overview, when
