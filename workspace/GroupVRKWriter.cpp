@@ -1,6 +1,8 @@
 #include "workspace/GroupVRKWriter.h"
 #include "engine/files/FilePaths.h"
 #include "engine/files/TarvolinProblemReport.h"
+#include "engine/model/DecodedLength.h"
+#include "engine/model/SampleRates.h"
 #include "engine/model/SourceFiles.h"
 #include "engine/storage/GroupStorageLayout.h"
 #include "workspace/StorageFileTail.h"
@@ -16,11 +18,7 @@ GroupVRKWriter::GroupVRKWriter (Group& groupToWrite, Track& trackToWrite)
 
 bool GroupVRKWriter::isSupportedSampleRate (double rate) noexcept
 {
-    for (auto supported : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
-        if (rate == supported)
-            return true;
-
-    return false;
+    return ::isSupportedSampleRate (rate);
 }
 
 double GroupVRKWriter::getTruncatedDuration (juce::int64 length, double sampleRate) noexcept
@@ -100,7 +98,21 @@ bool GroupVRKWriter::readSourceTrack (const JobControl& control)
     if (! isSupportedSampleRate (rate))
         return false;
 
-    const auto length = reader->lengthInSamples;
+    // Before anything is allocated by it: a compressed stream's real length,
+    // and whether this machine can hold the track.
+    const bool counted = DecodedLength::isCounted (*reader);
+    const auto measured = measureSourceLength (*reader, path, control.forStage (0.0, counted ? 0.25 : 0.0));
+
+    if (measured.ending == SourceLength::Ending::cancelled)
+    {
+        cancelledWhileReading = true;
+        return false;
+    }
+
+    if (measured.ending == SourceLength::Ending::tooLong)
+        return false;
+
+    const auto length = measured.samples;
     const auto duration = getTruncatedDuration (length, rate);
 
     if (duration > 600.0)
@@ -131,6 +143,10 @@ bool GroupVRKWriter::readSourceTrack (const JobControl& control)
 
     targetTrack->allocateSampleBuffer (length);
 
+    // A counted stream was read once already: its reading takes the second
+    // quarter of the bar.
+    const auto readingStage = control.forStage (counted ? 0.25 : 0.0, 0.5);
+
     for (juce::int64 start = 0; start < length; start += readBlockSize)
     {
         const auto numSamples = (int) juce::jmin<juce::int64> (readBlockSize, length - start);
@@ -143,7 +159,7 @@ bool GroupVRKWriter::readSourceTrack (const JobControl& control)
             return false;
         }
 
-        control.setProgress (0.5 * (double) (start + numSamples) / (double) length);
+        readingStage.setProgress ((double) (start + numSamples) / (double) length);
 
         if (control.stopRequested())
         {

@@ -280,7 +280,13 @@ namespace
     // The fused loops compiled once per instruction set, picked at load time;
     // flatten inlines the loops into each copy. Without contraction into
     // fused multiply-adds every copy computes the same values.
+   #if defined (__clang__)
+    // clang refuses target_clones beside flatten; its only builds here are the
+    // fuzz targets, which never run the analysis.
+    #define TARVOLIN_VECTOR_CLONES
+   #else
     #define TARVOLIN_VECTOR_CLONES __attribute__ ((target_clones ("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten))
+   #endif
 
     TARVOLIN_VECTOR_CLONES
     void activationTermsFusedTen (const ChunkView& c, std::int64_t first, std::int64_t end,

@@ -121,7 +121,11 @@ namespace GroupStorageLayout
         nameTooLong,         // a group or track name over 8192 bytes
         badDisplayOrder,     // not a permutation of the track indexes
         outOfBounds,         // a position, length or count beyond the file
-        badMetadata          // a metadata table that does not fit the file
+        badMetadata,         // a metadata table that does not fit the file
+        badFlag,             // a processed or removed flag other than 0 or 1
+        unsupportedRate,     // a track at a sample rate no track may have
+        regionsDisagree      // a record's region is not where the layout puts it, or the
+                             // regions do not end where the trailer begins
     };
 
     /** What the loader read from a trailer. */
@@ -143,6 +147,14 @@ namespace GroupStorageLayout
     /** Parses the trailer from the end of the stream. Every position, length and
         count taken from the file is checked against the stream's length before
         it is used, so a truncated, damaged or crafted file is refused rather
-        than read out of bounds. On refusal the tables hold what was read so far. */
+        than read out of bounds. The records must agree with the file's layout:
+        flags 0 or 1, supported sample rates, and the regions their lengths and
+        processed flags make, one after another from offset 0, ending where the
+        trailer begins, each active track's record pointing at its own; so
+        nothing that reads or writes the file afterwards works from a wrong
+        picture of it. Knob values outside their ranges, or not a number, are
+        clamped into them.
+
+        On refusal the tables hold what was read so far. */
     StoredGroup readStorageTrailer (juce::InputStream& input);
 }

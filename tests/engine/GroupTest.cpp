@@ -324,6 +324,38 @@ TEST_F (GroupTest, AFailedLoadLeavesTheUsersFileAlone)
     EXPECT_TRUE (file.existsAsFile());
 }
 
+TEST_F (GroupTest, AFileWithADamagedProcessedFlagIsRefusedAndLeftAsItWas)
+{
+    // A plain track before a processed one: whichever flag is damaged, the
+    // regions it makes no longer fit the file, and a save computing the file's
+    // end from them would cut the tracks after it away.
+    auto group = makeNewGroup();
+    group->insertTrack (makeTrack ("/kick.wav", 17000, false, 0), DrumType::kick, 1);
+    group->insertTrack (makeTrack ("/snare.wav", 16500, true, 1), DrumType::snare, 1);
+    writeWholeGroup (*group);
+    const auto valid = load (juce::File (group->getStoragePath()));
+
+    struct Case { const char* name; int track; std::uint8_t processed; };
+
+    for (const auto& c : { Case { "plain flagged processed", 0, 1 }, Case { "processed flagged plain", 1, 0 },
+                           Case { "processed flag of 188", 1, 188 } })
+    {
+        SCOPED_TRACE (c.name);
+        auto bytes = valid;
+        put (bytes, recordStart (bytes, 2, c.track) + (juce::int64) TrackRecord::Offsets::processed, c.processed);
+        const auto damaged = temp.getChildFile ("damaged.vrk");
+        save (damaged, bytes);
+
+        {
+            Group loaded (damaged.getFullPathName(), thread, nullptr);
+            EXPECT_FALSE (loaded.isLoadedOk());
+            EXPECT_EQ (loaded.getNumTracks(), 0);
+        }
+
+        EXPECT_EQ (load (damaged), bytes) << "byte for byte as it was";
+    }
+}
+
 TEST_F (GroupTest, WritesReportFailureAndKeepTheModifiedFlag)
 {
     auto group = makeGroup ({ DrumType::kick, DrumType::snare });
