@@ -105,6 +105,23 @@ namespace
         for (const auto& [name, content] : built)
             ok = folder.getChildFile (name).replaceWithData (content.getData(), content.getSize()) && ok;
 
+        // The shapes the loaders once failed on, so that every run meets them.
+        const auto cutWav = wav ({ wavFormat (1, 1, 44100, 16), wavData (200, 2) });
+        const std::pair<const char*, juce::MemoryBlock> hostile[] {
+            { "bext-of-4-gib.wav", wav ({ wavFormat (1, 1, 44100, 16), chunk ("bext", juce::MemoryBlock (6, true), 0xffffffffu) }) },
+            { "frame-of-48000-bits.aif", aiff ({ aiffCommon (2, 10, 24000, 44100.0), aiffSound (1, 6) }) },
+            { "cut-in-its-data.wav", juce::MemoryBlock (cutWav.getData(), cutWav.getSize() - 100) },
+            { "rf64-of-2-to-62-bytes.wav", wav ({ rf64Sizes (400, std::int64_t (1) << 62), wavFormat (1, 1, 44100, 16), wavData (100, 2, 0xffffffffu) }, "RF64") },
+        };
+
+        for (const auto& [name, content] : hostile)
+            ok = folder.getChildFile (name).replaceWithData (content.getData(), content.getSize()) && ok;
+
+        const auto claims = folder.getChildFile ("claims-2-to-31-samples.flac");
+        juce::MemoryBlock flac;
+        ok = folder.getChildFile ("mono16.flac").loadFileAsData (flac) && setFlacTotalSamples (flac, std::uint64_t (1) << 31)
+             && claims.replaceWithData (flac.getData(), flac.getSize()) && ok;
+
         return ok;
     }
 
@@ -144,6 +161,13 @@ namespace
         ok = write ("quoted.config", { { "kick", "\"a,b\"; 'c;d'; kick" }, { "snare", "sn\xc3\xa4re, , ;" } },
                     defaults, 2) && ok;
         ok = write ("empty-lists.config", { { "kick", "" } }, nullptr, 0) && ok;
+
+        // Keyword lists that are not UTF-8, as the keyword parsing and the next
+        // save once crashed on.
+        const std::string damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                    "  <VALUE name=\"kick\" val=\"a;\xbb\"/>\n  <VALUE name=\"snare\" val=\",,\xfa,-,\"/>\n"
+                                    "</PROPERTIES>\n";
+        ok = folder.getChildFile ("damaged-lists.config").replaceWithData (damaged.data(), damaged.size()) && ok;
         return ok;
     }
 

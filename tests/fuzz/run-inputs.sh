@@ -9,7 +9,7 @@ shift
 files=()
 for folder in "$@"; do
     [ -d "$folder" ] || continue
-    while IFS= read -r -d '' f; do files+=("$f"); done < <(find "$folder" -type f ! -name '*.md' -print0 | sort -z)
+    while IFS= read -r -d '' f; do files+=("$f"); done < <(find "$folder" -type f ! -name '*.md' ! -name '.*' -print0 | sort -z)
 done
 if [ ${#files[@]} -eq 0 ]; then
     echo "no inputs in $*" >&2
