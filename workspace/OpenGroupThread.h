@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Group.h"
+#include "engine/model/Group.h"
 #include "engine/jobs/Job.h"
 
 #include <memory>

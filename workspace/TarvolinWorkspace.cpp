@@ -1,6 +1,9 @@
 #include "TarvolinWorkspace.h"
 #include "TarvolinSettings.h"
 #include "TarvolinTrackAbbreviations.h"
+#include "engine/files/FilePaths.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
@@ -18,7 +21,6 @@ TarvolinWorkspace::TarvolinWorkspace (UserPrompts& promptsToUse, juce::AudioTran
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    recentFiles.setMaxNumberOfItems (maxRecentFiles);
     openSettingsFile();
     loadRecentFiles();
     loadKeywordsAndFolders();
@@ -91,23 +93,18 @@ void TarvolinWorkspace::loadRecentFiles()
 
     // A path that is not absolute here (a Windows path carried over) names
     // no file this program could open.
-    juce::StringArray paths;
-
     for (auto line : lines)
     {
         line = line.trim();
 
-        if (line.isNotEmpty() && juce::File::isAbsolutePath (line))
-            paths.add (line);
+        if (line.isNotEmpty() && juce::File::isAbsolutePath (line) && recentFiles.size() < maxRecentFiles)
+            recentFiles.add (juce::File (line).getFullPathName());
     }
-
-    if (! paths.isEmpty())
-        recentFiles.restoreFromString (paths.joinIntoString ("\n"));
 }
 
 void TarvolinWorkspace::storeRecentFiles()
 {
-    settingsFile->setValue (recentFilesKey, recentFiles.getAllFilenames().joinIntoString ("\n"));
+    settingsFile->setValue (recentFilesKey, recentFiles.joinIntoString ("\n"));
 }
 
 void TarvolinWorkspace::loadKeywordsAndFolders()
@@ -240,12 +237,7 @@ void TarvolinWorkspace::showKnobValues (const Group& group, bool setAB)
 //==============================================================================
 juce::String TarvolinWorkspace::makeAbsolutePath (const juce::String& path)
 {
-    const auto clean = path.trim().unquoted().trim();
-
-    if (clean.isEmpty())
-        return {};
-
-    return juce::File::getCurrentWorkingDirectory().getChildFile (clean).getFullPathName();
+    return fileFromPath (path.trim().unquoted().trim()).getFullPathName();
 }
 
 bool TarvolinWorkspace::isStoragePathOpen (const juce::String& path) const
@@ -269,10 +261,14 @@ void TarvolinWorkspace::addToRecentFiles (const Group& group)
     if (group.isNeverSaved())
         return;
 
-    const juce::File file (makeAbsolutePath (group.getStoragePath()));
+    const auto path = makeAbsolutePath (group.getStoragePath());
 
-    if (file.existsAsFile())
-        recentFiles.addFile (file);
+    if (! juce::File (path).existsAsFile())
+        return;
+
+    recentFiles.removeString (path);
+    recentFiles.insert (0, path);
+    recentFiles.removeRange (maxRecentFiles, recentFiles.size());
 }
 
 Group* TarvolinWorkspace::adoptGroup (std::unique_ptr<Group> group, int insertIndex)

@@ -1,13 +1,19 @@
 #pragma once
 
 #include "UserPrompts.h"
-#include "engine/Group.h"
+#include "engine/model/Group.h"
 
-#include <juce_audio_utils/juce_audio_utils.h>
-#include <juce_gui_extra/juce_gui_extra.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
 #include <vector>
+
+namespace juce
+{
+    class Button;
+    class PopupMenu;
+    class Slider;
+}
 
 /**
     Everything the user has open: the open groups and which of them is
@@ -257,7 +263,7 @@ private:
 
     juce::TimeSliceThread readAheadThread { "playbackReadAheadThreadName" };
     std::unique_ptr<juce::PropertiesFile> settingsFile;
-    juce::RecentlyOpenedFilesList recentFiles;
+    juce::StringArray recentFiles;     // full paths, newest first
 
     // Declared after the thread: the groups go first.
     std::vector<std::unique_ptr<Group>> groups;

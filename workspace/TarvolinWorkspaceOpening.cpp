@@ -4,21 +4,8 @@
 #include "GroupVRKImporter.h"
 #include "OpenGroupThread.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
-
-namespace
-{
-    // TEMPORARY until the importer is a job of its own.
-    struct ImporterJob : Job
-    {
-        ImporterJob (Group& from, Group& to, int index, const juce::String& t) : importer (from, to, index, t), title (t) {}
-        juce::String getTitle() const override { return title; }
-        JobOutcome run (const JobControl& control) override { return importer.importTrack (control); }
-        juce::String getFailureMessage() const override { return importer.getFailureMessage(); }
-        GroupVRKImporter importer;
-        juce::String title;
-    };
-}
 
 std::unique_ptr<Group> TarvolinWorkspace::makeGroup (const juce::String& path)
 {
@@ -91,14 +78,14 @@ Group* TarvolinWorkspace::openGroupWithProgress (const juce::String& path)
 //==============================================================================
 juce::StringArray TarvolinWorkspace::getRecentFiles() const
 {
-    return recentFiles.getAllFilenames();
+    return recentFiles;
 }
 
 void TarvolinWorkspace::openRecentGroup (int menuItemId)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    const auto path = recentFiles.getAllFilenames()[menuItemId - recentFilesBaseId];
+    const auto path = recentFiles[menuItemId - recentFilesBaseId];
 
     if (path.isEmpty() || isStoragePathOpen (path) || ! juce::File (path).existsAsFile())
         return;
@@ -109,21 +96,21 @@ void TarvolinWorkspace::openRecentGroup (int menuItemId)
 
 int TarvolinWorkspace::fillRecentFilesMenu (juce::PopupMenu& menu) const
 {
-    std::vector<juce::File> openFiles;
-
-    for (const auto& group : groups)
-        openFiles.emplace_back (makeAbsolutePath (group->getStoragePath()));
-
-    std::vector<const juce::File*> filesToAvoid;
-
-    for (const auto& file : openFiles)
-        filesToAvoid.push_back (&file);
-
-    filesToAvoid.push_back (nullptr);
+    int numAdded = 0;
 
     // The ids keep each file's index in the whole list, so they can have gaps.
-    auto list = recentFiles;
-    return list.createPopupMenuItems (menu, recentFilesBaseId, false, true, filesToAvoid.data());
+    for (int i = 0; i < recentFiles.size(); ++i)
+    {
+        const juce::File file (recentFiles[i]);
+
+        if (file.exists() && ! isStoragePathOpen (recentFiles[i]))
+        {
+            menu.addItem (recentFilesBaseId + i, file.getFileName());
+            ++numAdded;
+        }
+    }
+
+    return numAdded;
 }
 
 //==============================================================================
@@ -181,7 +168,7 @@ std::unique_ptr<Group> TarvolinWorkspace::rebuildGroup (Group* source, const juc
         if (track == nullptr || track->isRemoved())
             continue;
 
-        ImporterJob importer (*source, *copy, i,
+        GroupVRKImporter importer (*source, *copy, i,
                                    title + " (track: " + juce::String (n) + "/" + juce::String (total) + ")");
         const auto outcome = prompts.runJob (importer);
 

@@ -3,7 +3,7 @@
 
 #include "TarvolinWorkspace.h"
 #include "ProblemWarnings.h"
-#include "TarvolinProblemReport.h"
+#include "engine/files/TarvolinProblemReport.h"
 
 void TarvolinWorkspace::selectPreviousTrack()
 {
