@@ -1,0 +1,104 @@
+// Opening a group in the real progress window: the group is added once the
+// window has closed, and Cancel pressed at once ends the window quickly and
+// adds nothing.
+#include "support/WorkspaceTestBench.h"
+#include "ui/dialogs/JobProgressWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Jobs run in the program's progress window; the rest stays scripted. */
+struct WindowPrompts : ScriptedPrompts
+{
+    JobOutcome runJob (Job& job) override
+    {
+        JobProgressWindow window (job);
+        titles.add (window.getAlertWindow()->getName());
+
+        if (pressCancelAtOnce)
+            cancelPresser = std::make_unique<CancelPresser> (window);
+
+        const auto outcome = window.runModally();
+        cancelPresser.reset();
+        return outcome;
+    }
+
+    /** Presses "Cancel" as soon as the window is up. */
+    struct CancelPresser : juce::Timer
+    {
+        explicit CancelPresser (JobProgressWindow& w) : window (w)   { startTimer (1); }
+
+        void timerCallback() override
+        {
+            if (auto* alert = window.getAlertWindow(); alert != nullptr && alert->isCurrentlyModal())
+            {
+                alert->triggerButtonClick ("Cancel");
+                stopTimer();
+            }
+        }
+
+        JobProgressWindow& window;
+    };
+
+    bool pressCancelAtOnce = false;
+    juce::StringArray titles;
+    std::unique_ptr<CancelPresser> cancelPresser;
+};
+
+struct OpenGroupWindowTest : testing::Test
+{
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display";
+
+        // Enough processed tracks that loading their overviews takes a
+        // while: Cancel lands while the job still runs.
+        std::vector<WorkspaceTestBench::TrackRecipe> tracks;
+
+        for (int i = 0; i < 12; ++i)
+            tracks.push_back ({ "Track " + juce::String (i), 20000, true, DrumType::other });
+
+        file = bench.writeGroupFile ("big session.vrk", tracks);
+        workspace = std::make_unique<TarvolinWorkspace> (prompts, bench.transport, bench.pool,
+                                                         TarvolinWorkspace::Controls {}, bench.userFolder);
+    }
+
+    void TearDown() override
+    {
+        workspace.reset();
+    }
+
+    WorkspaceTestBench bench;
+    WindowPrompts prompts;
+    juce::File file;
+    std::unique_ptr<TarvolinWorkspace> workspace;
+};
+
+TEST_F (OpenGroupWindowTest, AnOpenAddsTheGroupOnceTheWindowHasClosed)
+{
+    auto* group = workspace->openGroupWithProgress (file.getFullPathName());
+
+    ASSERT_NE (group, nullptr);
+    EXPECT_EQ (prompts.titles, juce::StringArray ("Loading Group " + file.getFullPathName()));
+    EXPECT_EQ (group->getNumTracks(), 12);
+    EXPECT_EQ (workspace->getCurrentGroup(), group);
+}
+
+TEST_F (OpenGroupWindowTest, CancelPressedAtOnceReturnsWithinASecondAddingNothing)
+{
+    prompts.pressCancelAtOnce = true;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+
+    EXPECT_EQ (workspace->openGroupWithProgress (file.getFullPathName()), nullptr);
+
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
+    EXPECT_LT (elapsed, 1000.0);
+    EXPECT_EQ (workspace->getNumGroups(), 0);
+    EXPECT_TRUE (workspace->getRecentFiles().isEmpty());
+    EXPECT_TRUE (prompts.getQuestions().empty());
+    EXPECT_TRUE (file.existsAsFile());
+}
+
+}
