@@ -98,7 +98,7 @@ void TarvolinWorkspace::loadRecentFiles()
         line = line.trim();
 
         if (line.isNotEmpty() && juce::File::isAbsolutePath (line) && recentFiles.size() < maxRecentFiles)
-            recentFiles.add (juce::File (line).getFullPathName());
+            recentFiles.addIfNotAlreadyThere (juce::File (line).getFullPathName());
     }
 }
 

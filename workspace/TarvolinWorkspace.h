@@ -139,9 +139,9 @@ public:
         did not load. */
     Group* openGroup (const juce::String& path);
 
-    /** The same in a progress window ("Loading Group <path>"), which Cancel
-        closes at once, adding nothing. Tells the user when the file could not
-        be read. */
+    /** The same in a progress window ("Loading Group <path>"). Cancel takes
+        effect when the load ends (it reads only the trailer and overviews)
+        and adds nothing. Tells the user when the file could not be read. */
     Group* openGroupWithProgress (const juce::String& path);
 
     /** Opens recent file id - recentFilesBaseId, on the message thread. */
@@ -170,8 +170,8 @@ public:
     /** A copy of the source in a new working file, holding its tracks that
         are not removed in the source's display order, with its name and
         selected track, not added. The tracks are copied one importer job
-        after another, titled title + " (track: n/N)". A job that fails or is
-        cancelled deletes the copy and its file: the result is then nullptr
+        after another, titled title + " (track: n/N)". A job that does not
+        complete deletes the copy and its file: the result is then nullptr
         and failureMessage (when given) says why, empty for a cancel. */
     std::unique_ptr<Group> rebuildGroup (Group* source, const juce::String& title,
                                          juce::String* failureMessage = nullptr);
