@@ -8,12 +8,34 @@
 
 namespace
 {
+/** A job held until Cancel has been pressed, then run: the press lands while
+    the job runs, however fast the machine loads the file. */
+struct HeldUntilCancelled : Job
+{
+    explicit HeldUntilCancelled (Job& jobToHold) : job (jobToHold) {}
+
+    juce::String getTitle() const override          { return job.getTitle(); }
+    bool canCancel() const override                 { return job.canCancel(); }
+    juce::String getFailureMessage() const override { return job.getFailureMessage(); }
+
+    JobOutcome run (const JobControl& control) override
+    {
+        while (! control.stopRequested())
+            juce::Thread::sleep (1);
+
+        return job.run (control);
+    }
+
+    Job& job;
+};
+
 /** Jobs run in the program's progress window; the rest stays scripted. */
 struct WindowPrompts : ScriptedPrompts
 {
     JobOutcome runJob (Job& job) override
     {
-        JobProgressWindow window (job);
+        HeldUntilCancelled held (job);
+        JobProgressWindow window (pressCancelAtOnce ? static_cast<Job&> (held) : job);
         titles.add (window.getAlertWindow()->getName());
 
         if (pressCancelAtOnce)
@@ -53,14 +75,8 @@ struct OpenGroupWindowTest : testing::Test
         if (std::getenv ("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs a display";
 
-        // Enough processed tracks that loading their overviews takes a
-        // while: Cancel lands while the job still runs.
-        std::vector<WorkspaceTestBench::TrackRecipe> tracks;
-
-        for (int i = 0; i < 12; ++i)
-            tracks.push_back ({ "Track " + juce::String (i), 20000, true, DrumType::other });
-
-        file = bench.writeGroupFile ("big session.vrk", tracks);
+        file = bench.writeGroupFile ("session.vrk", { { "Kick", 20000, true, DrumType::kick },
+                                                      { "Snare", 20000, true, DrumType::snare } });
         workspace = std::make_unique<TarvolinWorkspace> (prompts, bench.transport, bench.pool,
                                                          TarvolinWorkspace::Controls {}, bench.userFolder);
     }
@@ -82,7 +98,7 @@ TEST_F (OpenGroupWindowTest, AnOpenAddsTheGroupOnceTheWindowHasClosed)
 
     ASSERT_NE (group, nullptr);
     EXPECT_EQ (prompts.titles, juce::StringArray ("Loading Group " + file.getFullPathName()));
-    EXPECT_EQ (group->getNumTracks(), 12);
+    EXPECT_EQ (group->getNumTracks(), 2);
     EXPECT_EQ (workspace->getCurrentGroup(), group);
 }
 
