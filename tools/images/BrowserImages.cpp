@@ -196,7 +196,7 @@ namespace
         g.fillEllipse (knob);
 
         const auto captionArea = bounds (width, height).withTrimmedLeft (48.0f);
-        auto captionFont = font (13.0f);
+        auto captionFont = font (15.0f);
         const juce::String caption ("Export to the default folder without asking");
 
         while (captionFont.getStringWidthFloat (caption) > captionArea.getWidth() && captionFont.getHeight() > 9.0f)

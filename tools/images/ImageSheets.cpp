@@ -375,6 +375,55 @@ namespace
         }
     }
 
+    /** The Audio Setup or the Folder Setup page: the panel stretched over 448 x 250, its children at their proportions. */
+    void drawSettingsPage (juce::Graphics& g, const DrawnImages& images, bool folderPage)
+    {
+        constexpr int w = 448, h = 250;
+        const auto at = [] (float x, float y, float width, float height)
+        {
+            return juce::Rectangle<int> (w, h).getProportion (juce::Rectangle<float> (x, y, width, height));
+        };
+
+        g.fillAll (juce::Colours::black);
+        const auto& panel = get (images, "./Resources/popUp/popUpBase.png");
+        g.drawImage (panel, 0, 0, w, h, 0, 0, panel.getWidth(), panel.getHeight());
+        g.setFont (juce::Font (15.0f));
+
+        if (folderPage)
+        {
+            g.setColour (juce::Colour (0xFF808080));
+            g.drawText ("Temporary files location", at (0.08f, 0.1f, 0.6f, 0.2f), juce::Justification::centredLeft);
+            g.drawText ("Other settings", at (0.08f, 0.4f, 0.5f, 0.2f), juce::Justification::centredLeft);
+            g.setColour (juce::Colour (0xFFF5F5F5));
+            g.drawText ("Click Browse to select a location", at (0.08f, 0.2f, 0.6f, 0.2f), juce::Justification::centredLeft);
+            drawPushButton (g, images, at (0.65f, 0.25f, 0.2f, 0.12f), "Browse", false);
+            const auto switchArea = at (0.08f, 0.55f, 0.8f, 0.12f);
+            g.drawImageAt (get (images, "./Resources/exportGroupButton/exportOn.png"), switchArea.getX(), switchArea.getY());
+            drawPushButton (g, images, at (0.15f, 0.85f, 0.2f, 0.12f), "Save", true);
+            drawPushButton (g, images, at (0.4f, 0.85f, 0.2f, 0.12f), "Use defaults", false);
+            drawPushButton (g, images, at (0.65f, 0.85f, 0.2f, 0.12f), "Cancel", false);
+            return;
+        }
+
+        const char* labels[] = { "Driver:", "Device:", "Output L:", "Output R:" };
+        const char* choices[] = { "JACK", "system", "out_1", "out_2" };
+        const float rows[] = { 0.05f, 0.23f, 0.41f, 0.59f };
+
+        for (int i = 0; i < 4; ++i)
+        {
+            g.setColour (juce::Colour (0xFFF5F5F5));
+            g.setFont (juce::Font (15.0f));
+            g.drawText (labels[i], at (0.1f, rows[i], 0.3f, 0.145f).reduced (4, 0), juce::Justification::centredRight);
+            const auto box = at (0.45f, rows[i], 0.45f, 0.145f);
+            juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (box.getPosition());
+            drawComboBox (g, images, box.getWidth(), box.getHeight(), choices[i], i == 1);
+        }
+
+        drawPushButton (g, images, at (0.2f, 0.8f, 0.2f, 0.14f), "Save", false);
+        drawPushButton (g, images, at (0.6f, 0.8f, 0.2f, 0.14f), "Cancel", false);
+    }
+
     struct BrowserRow
     {
         juce::String name;
@@ -584,7 +633,7 @@ namespace
             drawScrollBar (g, images, 12, 150, true, 138, 12);
         } });
 
-        cells.push_back ({ "check boxes: off, hover, on; A/B; sliders", 420, 220, juce::Colour (0xFF242424), [&images] (juce::Graphics& g)
+        cells.push_back ({ "check boxes: off, hover, on; A/B; sliders", 420, 360, juce::Colour (0xFF242424), [&images] (juce::Graphics& g)
         {
             drawCheckBox (g, images, false, false, "Don't show this warning again.");
             g.setOrigin (0, 32);
@@ -601,11 +650,14 @@ namespace
             g.drawImageAt (get (images, "./Resources/abSwitch/abSwitchDisabled.png"), 0, 0);
             g.setOrigin (0, 40);
             drawHorizontalSlider (g, images, 236, 26, 1.0, 1.4);
-            g.setOrigin (250, -80);
+            g.setOrigin (0, 40);
             drawVerticalSlider (g, images, 26, 125, 0.3, 0.9);
             g.setOrigin (40, 0);
             drawVerticalSlider (g, images, 26, 125, 0.0, 0.9);
         } });
+
+        cells.push_back ({ "settings: Audio Setup", 448, 250, juce::Colours::black, [&images] (juce::Graphics& g) { drawSettingsPage (g, images, false); } });
+        cells.push_back ({ "settings: Folder Setup", 448, 250, juce::Colours::black, [&images] (juce::Graphics& g) { drawSettingsPage (g, images, true); } });
 
         cells.push_back ({ "browser: header, groups and tracks with an insertion line", 420, 410, darkGround, [&images] (juce::Graphics& g)
         {

@@ -45,6 +45,13 @@ namespace ImageStyle
         g.restoreState();
         g.setColour (border);
         g.drawRoundedRectangle (inner, radius, 1.0f);
+
+        // Under the mouse a face takes a faint rim of the accent.
+        if (state == FaceState::hover)
+        {
+            g.setColour (accent.withAlpha (0.3f));
+            g.drawRoundedRectangle (inner.reduced (0.5f), radius - 0.5f, 1.0f);
+        }
     }
 
     void drawRecess (juce::Graphics& g, juce::Rectangle<float> area, float radius, juce::Colour fill)
