@@ -4,7 +4,7 @@
 #include "tools/images/ImageSheets.h"
 #include "tools/ImageInventory.h"
 #include "tools/images/ImageStyle.h"
-#include "tools/images/KnobGeometry.h"
+#include "tools/images/KnobImageGeometry.h"
 #include "tools/images/MainWindowLayout.h"
 
 #include <functional>
@@ -119,14 +119,14 @@ namespace
         return false;
     }
 
-    void drawKnob (juce::Graphics& g, const DrawnImages& images, const KnobGeometry& geometry, int width, int height,
+    void drawKnob (juce::Graphics& g, const DrawnImages& images, const KnobImageGeometry& geometry, int width, int height,
                    float value, bool enabled, int dotCount)
     {
         const std::string prefix (geometry.prefix);
         const auto& base = get (images, prefix + "base.png");
         const auto& disabledBase = get (images, prefix + (hasDisabledBase (geometry.prefix) ? "base disabled.png" : "base.png"));
         const auto sx = (float) width / (float) base.getWidth(), sy = (float) height / (float) base.getHeight();
-        const auto angle = KnobGeometry::getKnobAngle (value);
+        const auto angle = KnobImageGeometry::getKnobAngle (value);
         const auto scale = juce::AffineTransform::scale (sx, sy);
 
         const auto turned = [&] (const juce::Image& image)
@@ -558,7 +558,7 @@ namespace
     std::vector<juce::Image> makeComposedSheets (const DrawnImages& images)
     {
         std::vector<Cell> cells;
-        const auto& geometries = getKnobGeometries();
+        const auto& geometries = getKnobImageGeometries();
 
         for (const auto& geometry : geometries)
         {
@@ -709,10 +709,10 @@ namespace
             v.drawImageAt (get (images, "./Resources/normaliseWaveform/normaliseWaveformNormal.png"), 0, 0);
         });
 
-        place (Layout::focusKnob, [&] (juce::Graphics& k) { drawKnob (k, images, getKnobGeometries()[0], 379, 380, withGroup ? 0.62f : 0.0f, withGroup, 39); });
+        place (Layout::focusKnob, [&] (juce::Graphics& k) { drawKnob (k, images, getKnobImageGeometries()[0], 379, 380, withGroup ? 0.62f : 0.0f, withGroup, 39); });
         place (Layout::levelSlider, [&] (juce::Graphics& s) { drawHorizontalSlider (s, images, 236, 26, 1.0, 1.4); });
         place (Layout::zoomSlider, [&] (juce::Graphics& s) { drawVerticalSlider (s, images, 26, 125, withGroup ? 0.2 : 0.0, 0.9); });
-        place (Layout::fineKnob, [&] (juce::Graphics& k) { drawKnob (k, images, getKnobGeometries()[1], 256, 257, withGroup ? 0.35f : 0.0f, withGroup, 23); });
+        place (Layout::fineKnob, [&] (juce::Graphics& k) { drawKnob (k, images, getKnobImageGeometries()[1], 256, 257, withGroup ? 0.35f : 0.0f, withGroup, 23); });
         image (Layout::focusCaption, withGroup ? "./Resources/mainKnob/focus.png" : "./Resources/mainKnob/focus disabled.png");
         image (Layout::fineCaption, withGroup ? "./Resources/fineKnob/fine.png" : "./Resources/fineKnob/fine disabled.png");
 

@@ -5,16 +5,16 @@
 #include "tools/ImageInventory.h"
 #include "tools/images/ImagePainters.h"
 #include "tools/images/ImageStyle.h"
-#include "tools/images/KnobGeometry.h"
+#include "tools/images/KnobImageGeometry.h"
 
 namespace
 {
     using namespace ImageStyle;
 
-    /** The radii of one knob's parts, from its dot ring outwards in. */
+    /** The radii of one knob's parts, from its dot ring inwards. */
     struct KnobShape
     {
-        explicit KnobShape (const KnobGeometry& geometry)
+        explicit KnobShape (const KnobImageGeometry& geometry)
             : ringCentre (geometry.getRingCentre()),
               turnCentre ((float) geometry.width * 0.5f, (float) geometry.height * 0.5f),
               ringRadius (geometry.getRingRadius()),
@@ -45,7 +45,7 @@ namespace
         return std::atan2 (dot.x - centre.x, centre.y - dot.y);
     }
 
-    void drawBase (juce::Graphics& g, const KnobGeometry& geometry, bool enabled)
+    void drawBase (juce::Graphics& g, const KnobImageGeometry& geometry, bool enabled)
     {
         const KnobShape shape (geometry);
         const auto c = shape.ringCentre;
@@ -102,7 +102,7 @@ namespace
         }
     }
 
-    void drawSkirt (juce::Graphics& g, const KnobGeometry& geometry)
+    void drawSkirt (juce::Graphics& g, const KnobImageGeometry& geometry)
     {
         const KnobShape shape (geometry);
         const auto c = shape.turnCentre;
@@ -138,7 +138,7 @@ namespace
         g.fillPath (mark);
     }
 
-    void drawSkirtLight (juce::Graphics& g, const KnobGeometry& geometry)
+    void drawSkirtLight (juce::Graphics& g, const KnobImageGeometry& geometry)
     {
         const KnobShape shape (geometry);
         const auto c = shape.ringCentre;
@@ -160,7 +160,7 @@ namespace
         g.drawEllipse (circle (c, shape.skirt - 1.5f), 1.0f);
     }
 
-    void drawCapShadow (juce::Graphics& g, const KnobGeometry& geometry)
+    void drawCapShadow (juce::Graphics& g, const KnobImageGeometry& geometry)
     {
         const KnobShape shape (geometry);
         const auto c = shape.ringCentre.translated (0.0f, shape.cap * 0.06f);
@@ -173,7 +173,7 @@ namespace
         g.fillEllipse (circle (c, outer));
     }
 
-    void drawCap (juce::Graphics& g, const KnobGeometry& geometry, bool enabled)
+    void drawCap (juce::Graphics& g, const KnobImageGeometry& geometry, bool enabled)
     {
         const KnobShape shape (geometry);
         const auto c = shape.turnCentre;
@@ -208,7 +208,7 @@ namespace
         g.fillPath (mark);
     }
 
-    void drawCapLight (juce::Graphics& g, const KnobGeometry& geometry)
+    void drawCapLight (juce::Graphics& g, const KnobImageGeometry& geometry)
     {
         const KnobShape shape (geometry);
         const auto c = shape.ringCentre;
@@ -226,7 +226,7 @@ namespace
         g.drawEllipse (circle (c, shape.cap - 1.5f), 1.2f);
     }
 
-    void addKnobSet (PainterTable& table, const KnobGeometry& geometry, bool hasDisabledBase)
+    void addKnobSet (PainterTable& table, const KnobImageGeometry& geometry, bool hasDisabledBase)
     {
         const std::string prefix (geometry.prefix);
         const auto* set = &geometry;
@@ -252,7 +252,7 @@ namespace
 
 void addKnobPainters (PainterTable& table)
 {
-    for (const auto& geometry : getKnobGeometries())
+    for (const auto& geometry : getKnobImageGeometries())
         for (const auto& set : getKnobImageSets())
             if (set.prefix == geometry.prefix)
                 addKnobSet (table, geometry, set.hasDisabledBase);
@@ -260,7 +260,7 @@ void addKnobPainters (PainterTable& table)
     // The check box's unticked state: an empty socket in a ring, the size of the lit dot that ticks it.
     table["./Resources/mainKnob/main knob dot off.png"] = [] (juce::Graphics& g, int width, int height)
     {
-        const KnobShape shape (getKnobGeometries().front());
+        const KnobShape shape (getKnobImageGeometries().front());
         const juce::Point<float> centre ((float) width * 0.5f, (float) height * 0.5f);
         g.setColour (recess);
         g.fillEllipse (circle (centre, shape.dotCore + 1.0f));

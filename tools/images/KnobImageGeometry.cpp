@@ -1,4 +1,4 @@
-#include "tools/images/KnobGeometry.h"
+#include "tools/images/KnobImageGeometry.h"
 
 namespace
 {
@@ -7,7 +7,7 @@ namespace
     constexpr float turnRange = 4.7123852f;
 }
 
-juce::Point<float> KnobGeometry::getDotCentre (float angle) const noexcept
+juce::Point<float> KnobImageGeometry::getDotCentre (float angle) const noexcept
 {
     const auto half = (float) dotSize * 0.5f;
     return juce::Point<float> (half, half).transformedBy (juce::AffineTransform::rotation (angle, pivot.x, pivot.y)
@@ -15,34 +15,34 @@ juce::Point<float> KnobGeometry::getDotCentre (float angle) const noexcept
                                                              .translated (shift));
 }
 
-float KnobGeometry::getDotAngle (int index, int dotCount) const noexcept
+float KnobImageGeometry::getDotAngle (int index, int dotCount) const noexcept
 {
     return ringStartAngle + (float) index * step / (float) dotCount + angleOffset;
 }
 
-juce::Point<float> KnobGeometry::getRingCentre() const noexcept
+juce::Point<float> KnobImageGeometry::getRingCentre() const noexcept
 {
     return pivot + offset + shift;
 }
 
-float KnobGeometry::getRingRadius() const noexcept
+float KnobImageGeometry::getRingRadius() const noexcept
 {
     return getRingCentre().getDistanceFrom (getDotCentre (0.0f));
 }
 
-float KnobGeometry::getKnobAngle (float value) noexcept
+float KnobImageGeometry::getKnobAngle (float value) noexcept
 {
     return turnAtZero + turnRange * value;
 }
 
-int KnobGeometry::getDrawnDotCount() const noexcept
+int KnobImageGeometry::getDrawnDotCount() const noexcept
 {
     return numDots > 0 ? numDots : (step > 4.75f ? 25 : 15);
 }
 
-const std::vector<KnobGeometry>& getKnobGeometries()
+const std::vector<KnobImageGeometry>& getKnobImageGeometries()
 {
-    static const std::vector<KnobGeometry> geometries {
+    static const std::vector<KnobImageGeometry> geometries {
         { "./Resources/mainKnob/main knob ",        380, 384, 24, { 128.0f, 128.0f }, { 62.0f, 64.0f }, {},               39, 4.886f, -0.02f },
         { "./Resources/fineKnob/fine knob ",        256, 258, 16, { 88.0f, 88.0f },   { 40.0f, 41.0f }, {},               23, 4.8f,    0.06f },
         { "./Resources/plugin/focus/focus knob ",   263, 266, 24, { 96.4f, 96.0f },   { 44.0f, 44.0f }, { -9.0f, -7.0f }, 0,  4.804f,  0.06f },

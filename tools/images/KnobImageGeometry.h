@@ -14,7 +14,7 @@
 
     Threads: any; the values are constant.
 */
-struct KnobGeometry
+struct KnobImageGeometry
 {
     std::string_view prefix;        // as in the inventory's knob sets
     int width, height;              // every layer
@@ -42,4 +42,4 @@ struct KnobGeometry
     int getDrawnDotCount() const noexcept;
 };
 
-const std::vector<KnobGeometry>& getKnobGeometries();
+const std::vector<KnobImageGeometry>& getKnobImageGeometries();
