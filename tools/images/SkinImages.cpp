@@ -39,7 +39,7 @@ namespace
         g.strokePath (arrow, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    /** The open list's outline, of which each picture shows a band: y is the band's top within the list. */
+    /** The open list's outline, of which each picture shows a band; listTop is where the list starts, relative to the picture. */
     void drawListBand (juce::Graphics& g, int width, int height, float listTop, float listHeight)
     {
         const juce::Rectangle<float> list (0.5f, listTop + 0.5f, (float) width - 1.0f, listHeight - 1.0f);
@@ -101,27 +101,30 @@ namespace
         }
     }
 
+    enum class BarPiece { start, middle, end };
+
     void addScrollBar (PainterTable& table, const std::string& name, bool vertical, bool thumb)
     {
-        // Track 6 thick, thumb 8, both centred across the 12-pixel bar.
+        // Track 6 thick, thumb 8, both centred across the 12-pixel bar; each piece shows its part of one long capsule.
         const auto thickness = thumb ? 8.0f : 6.0f;
         const auto across = (12.0f - thickness) * 0.5f;
-        const auto along = 100.0f;
-        const std::string folder = "./Resources/scrollbar/scrollbar";
-        const std::array<std::pair<std::string, float>, 3> parts { {
-            { vertical ? "Top" : "Left", 0.0f },
-            { "Mid", -along * 0.5f },
-            { vertical ? "Bottom" : "Right", 1.0f }
+        constexpr float capsuleLength = 100.0f;
+        const std::array<std::pair<std::string, BarPiece>, 3> pieces { {
+            { vertical ? "Top" : "Left", BarPiece::start },
+            { "Mid", BarPiece::middle },
+            { vertical ? "Bottom" : "Right", BarPiece::end }
         } };
 
-        for (const auto& [part, where] : parts)
+        for (const auto& [suffix, piece] : pieces)
         {
-            table[folder + name + part + ".png"] = [=] (juce::Graphics& g, int width, int height)
+            table["./Resources/scrollbar/scrollbar" + name + suffix + ".png"] = [=, p = piece] (juce::Graphics& g, int width, int height)
             {
                 const auto length = (float) (vertical ? height : width);
-                const auto start = where == 0.0f ? 0.0f : (where == 1.0f ? length - along : where);
-                drawCapsule (g, vertical ? juce::Rectangle<float> (across, start, thickness, along)
-                                         : juce::Rectangle<float> (start, across, along, thickness),
+                const auto start = p == BarPiece::start ? 0.0f
+                                 : p == BarPiece::end   ? length - capsuleLength
+                                                        : -capsuleLength * 0.5f;
+                drawCapsule (g, vertical ? juce::Rectangle<float> (across, start, thickness, capsuleLength)
+                                         : juce::Rectangle<float> (start, across, capsuleLength, thickness),
                              vertical, thumb);
             };
         }
