@@ -29,12 +29,13 @@ namespace
         g.setColour (hovered ? accent.withAlpha (0.55f) : listEdge);
         g.drawRoundedRectangle (area, smallRadius, 1.0f);
 
-        // The arrow sits in the right cap, clear of the centred text in most boxes.
-        const juce::Point<float> tip ((float) width - 9.5f, (float) height * 0.5f + 2.0f);
+        // The arrow sits at the far right of the right cap: the box centres its text in the middle
+        // 80 per cent, which ends 10 per cent short of the edge.
+        const juce::Point<float> tip ((float) width - 8.0f, (float) height * 0.5f + 1.5f);
         juce::Path arrow;
-        arrow.startNewSubPath (tip.translated (-3.5f, -3.5f));
+        arrow.startNewSubPath (tip.translated (-3.0f, -3.0f));
         arrow.lineTo (tip);
-        arrow.lineTo (tip.translated (3.5f, -3.5f));
+        arrow.lineTo (tip.translated (3.0f, -3.0f));
         g.setColour (hovered ? accent : textDim);
         g.strokePath (arrow, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
