@@ -333,6 +333,41 @@ TEST_F (DesktopUserPromptsTest, ADialogRunsTheCallersComponentAndLeavesItToThem)
 }
 
 //==============================================================================
+TEST_F (DesktopUserPromptsTest, AFileChooserGivesTheChosenFileOrNothing)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the desktop's own chooser would run outside this process";
+
+    TemporaryFolder folder;
+    const UserPrompts::FileChoice choice { UserPrompts::FileChoice::Mode::saveFile, "Choose a file to save...",
+                                           folder.getFolder(), "*.vrk", false };
+
+    const auto answer = [&] (const char* fileName, const char* button)
+    {
+        return [=] (juce::Component& dialog)
+        {
+            if (auto* browser = ModalHelpers::findChild<juce::FileBrowserComponent> (dialog); browser != nullptr && fileName != nullptr)
+                browser->setFileName (fileName);
+
+            if (auto* b = findButton (dialog, button))
+                b->triggerClick();
+        };
+    };
+
+    {
+        WhenModal whenShown (answer ("Group-1.vrk", "Save"));
+        const auto chosen = prompts.chooseFiles (choice);
+        ASSERT_EQ (chosen.size(), 1);
+        EXPECT_EQ (chosen[0], folder.getChildFile ("Group-1.vrk"));
+    }
+
+    {
+        WhenModal whenShown (answer (nullptr, "Cancel"));
+        EXPECT_TRUE (prompts.chooseFiles (choice).isEmpty());
+    }
+}
+
+//==============================================================================
 /** A stand-in for xdg-open on the search path that writes down its arguments
     and then waits for the test to let it go. */
 struct FakeOpener

@@ -1,9 +1,11 @@
-// The check box, the image panel and the invisible button.
+// The check box, the combo box, the image panel and the invisible button.
 #include "support/ImageProbes.h"
 #include "support/SolidColourResources.h"
 #include "ui/controls/TarvolinCheckBox.h"
+#include "ui/controls/TarvolinComboBox.h"
 #include "ui/controls/TarvolinComponent.h"
 #include "ui/controls/TransparentButton.h"
+#include "ui/look/TarvolinLookAndFeel.h"
 #include "workspace/ResourceFiles.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,19 @@ bool pumpUntil (const std::function<bool()>& condition)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
     return condition();
+}
+
+/** Moves the pointer to a point of a window on the desktop (outside it: the
+    mouse leaves) and hands the window the move as the window system would;
+    waiting for the server's own event is not reliable under Xvfb. */
+void moveMouse (juce::Component& window, juce::Point<float> position)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (window.localPointToGlobal (position));
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
 }
 
 TEST (TarvolinCheckBox, DrawsTheDotOfItsStateAndTheCaptionRightOfTheWiderDot)
@@ -66,10 +81,8 @@ TEST (TarvolinCheckBox, UnderTheMouseAnUntickedBoxPreviewsTheLitDotAtTwentyPerCe
     box.addToDesktop (0);
     box.setVisible (true);
 
-    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-    mouse.setScreenPosition ({ 1512.0f, 912.0f });
-    ASSERT_TRUE (pumpUntil ([&] { return box.isMouseOver(); }))
-        << "the pointer is at " << mouse.getScreenPosition().toString() << ", the box at " << box.getScreenBounds().toString();
+    moveMouse (box, { 12.0f, 12.0f });
+    ASSERT_TRUE (box.isMouseOver());
 
     const auto hoverOff = ImageProbes::snapshot (box).getPixelAt (12, 12);
     EXPECT_NEAR (hoverOff.getAlpha(), 51, 2);
@@ -80,10 +93,65 @@ TEST (TarvolinCheckBox, UnderTheMouseAnUntickedBoxPreviewsTheLitDotAtTwentyPerCe
     box.setToggleState (true, juce::dontSendNotification);
     EXPECT_EQ (ImageProbes::snapshot (box).getPixelAt (12, 12), lit) << "ticked looks the same under the mouse";
 
-    mouse.setScreenPosition ({ 1700.0f, 1000.0f });
-    ASSERT_TRUE (pumpUntil ([&] { return ! box.isMouseOver(); }));
+    moveMouse (box, { 100.0f, 100.0f });
+    ASSERT_FALSE (box.isMouseOver());
     box.setToggleState (false, juce::dontSendNotification);
     EXPECT_EQ (resources.fileShownBy (ImageProbes::snapshot (box).getPixelAt (12, 12)), dotOff);
+}
+
+TEST (TarvolinComboBox, HoverFollowsTheMouseOverTheBoxAndItsText)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display for the mouse";
+
+    SolidColourResources resources (SolidColourResources::skinFiles());
+    TarvolinLookAndFeel lf;
+
+    juce::Component window;
+    window.setLookAndFeel (&lf);
+    window.setBounds (1400, 700, 200, 100);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    TarvolinComboBox box;
+    box.addItem ("Kick", 2);
+    box.setSelectedId (2, juce::dontSendNotification);
+    box.setBounds (50, 30, 95, 30);
+    window.addAndMakeVisible (box);
+
+    const auto hoverImageShown = [&]
+    {
+        return resources.fileShownBy (ImageProbes::snapshot (box).getPixelAt (1, 1)) == "./Resources/combobox/comboboxHover.png";
+    };
+
+    // Straight onto the text, onto the box's edge, back onto the text, then
+    // away from the window: the box hears the mouse leave every time.
+    const juce::Component::SafePointer<juce::Component> label (box.getChildComponent (0));
+
+    for (int round = 0; round < 2; ++round)
+    {
+        moveMouse (window, { 97.0f, 45.0f });
+        ASSERT_NE (label, nullptr) << "the label under the mouse was rebuilt";
+        EXPECT_TRUE (box.isHovered());
+        EXPECT_TRUE (hoverImageShown());
+        EXPECT_EQ (box.findColour (juce::ComboBox::textColourId), juce::Colour (0xFFFFFFFF));
+        EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colour (0xFFFFFFFF));
+
+        moveMouse (window, { 51.0f, 31.0f });
+        EXPECT_TRUE (box.isHovered());
+        moveMouse (window, { 97.0f, 45.0f });
+        EXPECT_TRUE (box.isHovered());
+
+        moveMouse (window, { 300.0f, 300.0f });
+        EXPECT_FALSE (box.isHovered());
+        EXPECT_FALSE (hoverImageShown());
+        EXPECT_EQ (box.findColour (juce::ComboBox::textColourId), juce::Colour (0xFFD0D0D0));
+        EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colour (0xFFD0D0D0));
+    }
+
+
+    window.removeChildComponent (&box);
+    window.setLookAndFeel (nullptr);
 }
 
 TEST (TarvolinComponent, ShowsItsImageFromTheTopLeftAtNaturalSize)

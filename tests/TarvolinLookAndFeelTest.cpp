@@ -4,6 +4,7 @@
 #include "support/TemporaryFolder.h"
 #include "ui/controls/TarvolinComboBox.h"
 #include "ui/look/TarvolinAlertBox.h"
+#include "ui/look/TarvolinFonts.h"
 #include "ui/look/TarvolinLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -213,12 +214,12 @@ TEST_F (LookAndFeelTest, OnlyOurComboBoxesAreDrawnAndPaintingKeepsTheirLabel)
     ours.mouseEnter (ImageProbes::mouseEventFor (ours));
     EXPECT_TRUE (ours.isHovered());
     EXPECT_EQ (ours.findColour (juce::ComboBox::textColourId), juce::Colour (0xFFFFFFFF));
+    EXPECT_EQ (labelOf (ours)->findColour (juce::Label::textColourId), juce::Colour (0xFFFFFFFF));
 
-    labelBefore = labelOf (ours);
     const auto hovered = ImageProbes::snapshot (ours);
     EXPECT_EQ (shownAt (hovered, 1, 1), "./Resources/combobox/comboboxHover.png");
     EXPECT_EQ (shownAt (hovered, 93, 28), "./Resources/combobox/comboboxHover.png");
-    EXPECT_EQ (labelOf (ours), labelBefore);
+    EXPECT_EQ (labelOf (ours), labelBefore) << "neither the hover nor painting rebuilds the label";
 
     ours.mouseExit (ImageProbes::mouseEventFor (ours));
     EXPECT_FALSE (ours.isHovered());
@@ -482,5 +483,11 @@ TEST_F (LookAndFeelTest, TheDefaultColoursAndTypeface)
         EXPECT_EQ (lf.findColour (id), juce::Colour (argb)) << juce::String::toHexString (id);
 
     EXPECT_EQ (lf.getTypefaceForFont (juce::Font (14.0f))->getName(), "DejaVu Sans");
+
+    // The table font's family is one the machine really has, not the fallback.
+    const auto tableFont = TarvolinFonts::getTableFont();
+    EXPECT_EQ (tableFont.getHeight(), 16.0f);
+    EXPECT_EQ (tableFont.getTypefacePtr()->getName(), TarvolinFonts::getTableTypefaceName());
+    EXPECT_TRUE (TarvolinFonts::getTableTypefaceName() == "Lucida Sans Unicode" || TarvolinFonts::getTableTypefaceName() == "DejaVu Sans");
 }
 }

@@ -10,7 +10,7 @@ TarvolinComboBox::TarvolinComboBox()
     setTextWhenNoChoicesAvailable ("(no choices)");
 
     hovered = isMouseOver (true);
-    setColour (textColourId, juce::Colour (hovered ? hoveredTextColour : textColour));
+    setTextColour();
 }
 
 void TarvolinComboBox::mouseEnter (const juce::MouseEvent& event)
@@ -22,9 +22,7 @@ void TarvolinComboBox::mouseEnter (const juce::MouseEvent& event)
 void TarvolinComboBox::mouseExit (const juce::MouseEvent& event)
 {
     ComboBox::mouseExit (event);
-
-    // Moving onto the box's own text label leaves the box but not the control.
-    setHovered (isMouseOver (true));
+    setHovered (false);
 }
 
 void TarvolinComboBox::setHovered (bool isNowHovered)
@@ -33,6 +31,32 @@ void TarvolinComboBox::setHovered (bool isNowHovered)
         return;
 
     hovered = isNowHovered;
-    setColour (textColourId, juce::Colour (hovered ? hoveredTextColour : textColour));
+    setTextColour();
     repaint();
+}
+
+void TarvolinComboBox::setTextColour()
+{
+    const juce::ScopedValueSetter<bool> onlyTheTextColour (changingTextColour, true);
+    setColour (textColourId, juce::Colour (hovered ? hoveredTextColour : textColour));
+}
+
+void TarvolinComboBox::colourChanged()
+{
+    if (! changingTextColour)
+    {
+        ComboBox::colourChanged();
+        return;
+    }
+
+    const auto colour = findColour (textColourId);
+
+    for (auto* child : getChildren())
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+        {
+            label->setColour (juce::Label::textColourId, colour);
+            label->setColour (juce::TextEditor::textColourId, colour);
+        }
+    }
 }

@@ -9,7 +9,9 @@
     selected and "(no choices)" in an empty list.
 
     The box sets its own text colour when the hover changes, never while it
-    is painted: a colour change makes the framework rebuild the box's label.
+    is painted, and hands that colour to its existing label: the framework
+    would rebuild the label on any colour change, and a label deleted under
+    the mouse never hears the mouse leave.
 
     Owner: its parent component. Threads: message thread only.
 */
@@ -22,14 +24,17 @@ public:
 
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
+    void colourChanged() override;
 
     static constexpr juce::uint32 textColour = 0xFFD0D0D0;
     static constexpr juce::uint32 hoveredTextColour = 0xFFFFFFFF;
 
 private:
     void setHovered (bool isNowHovered);
+    void setTextColour();
 
     bool hovered = false;
+    bool changingTextColour = false;
 
     JUCE_DECLARE_NON_COPYABLE (TarvolinComboBox)
 };
