@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SolidColourResources.h"
-#include "workspace/ResourceFiles.h"
+#include "engine/files/ResourceFiles.h"
 
 #include <memory>
 

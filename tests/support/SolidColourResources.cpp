@@ -1,6 +1,6 @@
 #include "SolidColourResources.h"
 
-#include "workspace/ResourceFiles.h"
+#include "engine/files/ResourceFiles.h"
 
 #include <gtest/gtest.h>
 

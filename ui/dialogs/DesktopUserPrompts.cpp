@@ -1,6 +1,7 @@
 #include "DesktopUserPrompts.h"
 
 #include "ui/controls/TarvolinCheckBox.h"
+#include "ui/dialogs/JobProgressWindow.h"
 #include "ui/look/TarvolinLookAndFeel_WindowsMenuBar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,34 +37,6 @@ namespace
         std::sort (buttons.begin(), buttons.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
         return buttons;
     }
-
-    /** Until the shared progress window adapter is available. */
-    class JobProgressStandIn : public juce::ThreadWithProgressWindow
-    {
-    public:
-        explicit JobProgressStandIn (Job& jobToRun)
-            : ThreadWithProgressWindow (jobToRun.getTitle(), true, jobToRun.canCancel(), -1),
-              job (jobToRun)
-        {
-        }
-
-        void run() override
-        {
-            const JobControl control { [this] (double done) { setProgress (done); },
-                                       [this] { return threadShouldExit(); } };
-            outcome = job.run (control);
-        }
-
-        JobOutcome runToEnd()
-        {
-            runThread();
-            return outcome;
-        }
-
-    private:
-        Job& job;
-        std::atomic<JobOutcome> outcome { JobOutcome::notRun };
-    };
 
     void addMenuItems (juce::PopupMenu& menu, const std::vector<UserPrompts::MenuItem>& items)
     {
@@ -178,8 +151,8 @@ juce::Array<juce::File> DesktopUserPrompts::chooseFiles (const FileChoice& choic
 
 JobOutcome DesktopUserPrompts::runJob (Job& job)
 {
-    JobProgressStandIn window (job);
-    return window.runToEnd();
+    JobProgressWindow window (job);
+    return window.runModally();
 }
 
 int DesktopUserPrompts::showMenu (const std::vector<MenuItem>& items)

@@ -4,7 +4,7 @@
 #include "TarvolinFonts.h"
 #include "ThreeSliceImage.h"
 #include "ui/controls/TarvolinComboBox.h"
-#include "workspace/ResourceFiles.h"
+#include "engine/files/ResourceFiles.h"
 
 using juce::Colour;
 
