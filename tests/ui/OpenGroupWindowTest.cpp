@@ -1,8 +1,8 @@
-// Opening a group in the real progress window: the group is added once the
-// window has closed, and Cancel pressed at once ends the window quickly and
-// adds nothing.
+// Opening a group through the program's own prompts, in the real progress
+// window: the group is added once the window has closed, and Cancel pressed
+// at once ends the window quickly and adds nothing.
 #include "support/WorkspaceTestBench.h"
-#include "ui/dialogs/JobProgressWindow.h"
+#include "ui/dialogs/DesktopUserPrompts.h"
 
 #include <gtest/gtest.h>
 
@@ -29,50 +29,54 @@ struct HeldUntilCancelled : Job
     Job& job;
 };
 
-/** Jobs run in the program's progress window; the rest stays scripted. */
-struct WindowPrompts : ScriptedPrompts
+/** Watches the modal window while a job runs: notes its title and, when
+    asked, presses its "Cancel" as soon as it is up. */
+struct WindowWatcher : juce::Timer
+{
+    explicit WindowWatcher (bool shouldPressCancel) : pressCancel (shouldPressCancel)    { startTimer (1); }
+
+    void timerCallback() override
+    {
+        auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+
+        if (window == nullptr)
+            return;
+
+        title = window->getName();
+        stopTimer();
+
+        if (pressCancel)
+        {
+            pressedAt = juce::Time::getMillisecondCounterHiRes();
+            window->triggerButtonClick ("Cancel");
+        }
+    }
+
+    const bool pressCancel;
+    juce::String title;
+    double pressedAt = 0.0;
+};
+
+/** The program's prompts, watched. */
+struct WatchedPrompts : DesktopUserPrompts
 {
     JobOutcome runJob (Job& job) override
     {
+        WindowWatcher watcher (pressCancelAtOnce);
         HeldUntilCancelled held (job);
-        JobProgressWindow window (pressCancelAtOnce ? static_cast<Job&> (held) : job);
-        titles.add (window.getAlertWindow()->getName());
+        const auto outcome = DesktopUserPrompts::runJob (pressCancelAtOnce ? static_cast<Job&> (held) : job);
+
+        windowTitles.add (watcher.title);
 
         if (pressCancelAtOnce)
-            cancelPresser = std::make_unique<CancelPresser> (window);
+            secondsFromPressToReturn = (juce::Time::getMillisecondCounterHiRes() - watcher.pressedAt) / 1000.0;
 
-        const auto outcome = window.runModally();
-
-        if (cancelPresser != nullptr)
-            secondsFromPressToReturn = (juce::Time::getMillisecondCounterHiRes() - cancelPresser->pressedAt) / 1000.0;
-
-        cancelPresser.reset();
         return outcome;
     }
 
-    /** Presses "Cancel" as soon as the window is up. */
-    struct CancelPresser : juce::Timer
-    {
-        explicit CancelPresser (JobProgressWindow& w) : window (w)   { startTimer (1); }
-
-        void timerCallback() override
-        {
-            if (auto* alert = window.getAlertWindow(); alert != nullptr && alert->isCurrentlyModal())
-            {
-                pressedAt = juce::Time::getMillisecondCounterHiRes();
-                alert->triggerButtonClick ("Cancel");
-                stopTimer();
-            }
-        }
-
-        JobProgressWindow& window;
-        double pressedAt = 0.0;
-    };
-
     bool pressCancelAtOnce = false;
     double secondsFromPressToReturn = -1.0;
-    juce::StringArray titles;
-    std::unique_ptr<CancelPresser> cancelPresser;
+    juce::StringArray windowTitles;
 };
 
 struct OpenGroupWindowTest : testing::Test
@@ -94,7 +98,7 @@ struct OpenGroupWindowTest : testing::Test
     }
 
     WorkspaceTestBench bench;
-    WindowPrompts prompts;
+    WatchedPrompts prompts;
     juce::File file;
     std::unique_ptr<TarvolinWorkspace> workspace;
 };
@@ -104,9 +108,10 @@ TEST_F (OpenGroupWindowTest, AnOpenAddsTheGroupOnceTheWindowHasClosed)
     auto* group = workspace->openGroupWithProgress (file.getFullPathName());
 
     ASSERT_NE (group, nullptr);
-    EXPECT_EQ (prompts.titles, juce::StringArray ("Loading Group " + file.getFullPathName()));
+    EXPECT_EQ (prompts.windowTitles, juce::StringArray ("Loading Group " + file.getFullPathName()));
     EXPECT_EQ (group->getNumTracks(), 2);
     EXPECT_EQ (workspace->getCurrentGroup(), group);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
 TEST_F (OpenGroupWindowTest, CancelPressedAtOnceReturnsWithinASecondAddingNothing)
@@ -116,11 +121,11 @@ TEST_F (OpenGroupWindowTest, CancelPressedAtOnceReturnsWithinASecondAddingNothin
     EXPECT_EQ (workspace->openGroupWithProgress (file.getFullPathName()), nullptr);
 
     // What the user waits for once the button is pressed.
+    EXPECT_EQ (prompts.windowTitles, juce::StringArray ("Loading Group " + file.getFullPathName()));
     EXPECT_GE (prompts.secondsFromPressToReturn, 0.0);
     EXPECT_LT (prompts.secondsFromPressToReturn, 1.0);
     EXPECT_EQ (workspace->getNumGroups(), 0);
     EXPECT_TRUE (workspace->getRecentFiles().isEmpty());
-    EXPECT_TRUE (prompts.getQuestions().empty());
     EXPECT_TRUE (file.existsAsFile());
 }
 
