@@ -1,4 +1,5 @@
 #include "TarvolinWorkspace.h"
+#include "SettingsText.h"
 #include "TarvolinSettings.h"
 #include "TarvolinTrackAbbreviations.h"
 #include "engine/files/FilePaths.h"
@@ -69,9 +70,11 @@ void TarvolinWorkspace::openSettingsFile()
     options.millisecondsBeforeSaving = settingsSaveDelayMs;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
 
-    // An explicit file: JUCE's Linux default would be ~/Tarvolin/.
+    // An explicit file: JUCE's Linux default would be ~/Tarvolin/. Damaged
+    // text in it never reaches the framework's parser or the program.
     const auto file = userFolder.getChildFile (settingsFileName);
-    settingsFile = std::make_unique<juce::PropertiesFile> (file, options);
+    const auto defaults = TarvolinTrackAbbreviations::getDefaultKeywordSettings();
+    settingsFile = SettingsText::openSettingsFile (file, options, defaults);
 
     // A file that exists but cannot be read keeps the user's lists and
     // folders for whoever can read it: the program runs on defaults and
@@ -79,7 +82,7 @@ void TarvolinWorkspace::openSettingsFile()
     if (! settingsFile->isValidFile())
     {
         options.doNotSave = true;
-        settingsFile = std::make_unique<juce::PropertiesFile> (file, options);
+        settingsFile = SettingsText::openSettingsFile (file, options, defaults);
     }
 }
 
@@ -89,7 +92,7 @@ void TarvolinWorkspace::loadRecentFiles()
         return;
 
     juce::StringArray lines;
-    lines.addLines (settingsFile->getValue (recentFilesKey));
+    lines.addLines (SettingsText::read (*settingsFile, recentFilesKey));
 
     // A path that is not absolute here (a Windows path carried over) names
     // no file this program could open.
@@ -104,7 +107,7 @@ void TarvolinWorkspace::loadRecentFiles()
 
 void TarvolinWorkspace::storeRecentFiles()
 {
-    settingsFile->setValue (recentFilesKey, recentFiles.joinIntoString ("\n"));
+    SettingsText::store (*settingsFile, recentFilesKey, recentFiles.joinIntoString ("\n"));
 }
 
 void TarvolinWorkspace::loadKeywordsAndFolders()

@@ -67,6 +67,9 @@ namespace
             be given to the framework's XML parser (XmlInput). */
         bool isParsableXml (juce::int64 position, juce::int64 numBytes)
         {
+            if (numBytes == 0)
+                return true;
+
             juce::MemoryBlock block;
 
             if (! fits (position, numBytes) || ! input.setPosition (position)
