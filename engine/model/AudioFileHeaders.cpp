@@ -200,27 +200,32 @@ namespace
             }
             else if (type == fourCC ("data"))
             {
-                // The sample data may run past the end (a file cut short): it is
-                // read for what it has.
+                // RF64 keeps the data's size in its ds64 chunk, which then also
+                // says where the chunk ends.
                 auto dataLength = (juce::int64) length;
+                auto span = (juce::int64) length;
 
                 if (rf64)
                 {
-                    if (rf64DataLength > 0)
-                        chunkEnd = dataStart + rf64DataLength + (rf64DataLength & 1);
-                    else if (rf64DataLength < 0)
+                    if (rf64DataLength < 0)
                         return refuse ("its data size is negative");
 
                     dataLength = rf64DataLength;
+
+                    if (rf64DataLength > 0)
+                        span = rf64DataLength;
                 }
 
                 // Counted as the reader counts it, with the frame size known so far.
                 result.declaredFrames = frameBytes > 0 ? dataLength / frameBytes : 0;
                 sampleDataStart = dataStart;
-                sampleDataEnd = dataLength > in.size ? in.size : dataStart + dataLength;
+                sampleDataEnd = dataStart + juce::jmin (dataLength, in.size - dataStart);
 
-                if (chunkEnd > in.size)
+                // Data that runs past the end (a file cut short) ends the walk.
+                if (span >= in.size - dataStart)
                     break;
+
+                chunkEnd = dataStart + span + (span & 1);
             }
             else if (type == fourCC ("bext") || type == fourCC ("smpl") || type == fourCC ("inst")
                      || type == fourCC ("INST") || type == fourCC ("cue ") || type == fourCC ("acid")

@@ -51,6 +51,7 @@ namespace
         out.writeInt64 ((juce::int64) numBytes);
     }
 
+    //==============================================================================
     // Text from the file: taken as UTF-8 when it is valid, byte by byte
     // otherwise, so that damaged bytes never reach a String.
     juce::String decodeText (const juce::MemoryBlock& bytes)
