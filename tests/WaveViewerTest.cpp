@@ -387,6 +387,7 @@ TEST_F (WaveViewerTest, ZoomKeepsTheStoppedCursorOrTheCentre)
     // Zooming out at the right end never runs past the end.
     transport.stop();
     viewer.getScrollBar().setCurrentRange (0.5, 0.5, juce::sendNotificationSync);
+    ASSERT_NEAR (viewer.getOffset(), 0.5, 1.0e-9);
     zoomSlider.setValue (0.2, juce::sendNotificationSync);
     pumpMessages();
     EXPECT_NEAR (viewer.getOffset() + viewer.getSpan(), 1.0, 1.0e-9);
