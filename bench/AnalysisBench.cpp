@@ -7,9 +7,9 @@
 // Usage: tarvolin_bench_analysis [seconds] [threads]
 
 #include "BenchMeasures.h"
-#include "engine/Factorisation.h"
-#include "engine/LiteralFactorisation.h"
-#include "engine/MelFrontEnd.h"
+#include "engine/analysis/Factorisation.h"
+#include "engine/analysis/LiteralFactorisation.h"
+#include "engine/analysis/MelFrontEnd.h"
 #include "tools/AnalysisDataMaths.h"
 
 #include <cblas.h>

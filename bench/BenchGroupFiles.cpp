@@ -1,21 +1,17 @@
 #include "BenchGroupFiles.h"
 
-#include "engine/ExportFileNaming.h"
-#include "engine/GroupStorageLayout.h"
-#include "engine/RenderLaw.h"
-#include "engine/TarvolinFormatReader.h"
-#include "engine/TrackExporter.h"
+#include "engine/export/ExportFileNaming.h"
+#include "engine/export/TrackExporter.h"
+#include "engine/files/FilePaths.h"
+#include "engine/playback/RenderLaw.h"
+#include "engine/storage/GroupStorageLayout.h"
+#include "engine/storage/TarvolinFormatReader.h"
 
 namespace BenchGroupFiles
 {
 namespace
 {
     constexpr int blockSize = 1 << 20;
-
-    juce::File fileFromPath (const juce::String& path)
-    {
-        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    }
 
     std::unique_ptr<TarvolinFormatReader> openReader (const Group& group, int trackIndex)
     {
@@ -160,7 +156,7 @@ bool exportGroup (const Group& group, const juce::File& folder, juce::String& er
             continue;
 
         const auto outcome = exporter.writeTrack (i, *track, getExportFile (folder.getFullPathName(), *track),
-                                                  ! track->isProcessed(), {}, {});
+                                                  ! track->isProcessed());
 
         if (outcome == TrackExporter::Outcome::failed || outcome == TrackExporter::Outcome::skipped)
         {

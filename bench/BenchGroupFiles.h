@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Group.h"
+#include "engine/model/Group.h"
 
 #include <vector>
 
@@ -11,9 +11,9 @@
     or as an exported file.
 
     The import does only what the analysis needs, through the group's own
-    storage operations: the program's track-writing job is a progress window
-    and needs a display, which a benchmark run from a terminal does not have.
-    The export goes through the program's own exporter and naming rule.
+    storage operations, so that these stay on the engine alone (the
+    track-writing job belongs to the workspace). The export goes through the
+    program's own exporter and naming rule.
 
     Plain code on the caller's thread; the group must not be playing.
 */

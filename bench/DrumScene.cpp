@@ -1,7 +1,7 @@
 #include "DrumScene.h"
 
-#include "engine/ChunkWorkers.h"
-#include "engine/RealTransform.h"
+#include "engine/analysis/ChunkWorkers.h"
+#include "engine/analysis/RealTransform.h"
 #include "tools/AnalysisDataMaths.h"
 
 #include <algorithm>

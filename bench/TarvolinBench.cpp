@@ -12,12 +12,11 @@
 //
 // bench/run-scene-bench.sh runs all of it over the known kits.
 
-#include "BenchMeasures.h"
 #include "BenchGroupFiles.h"
+#include "BenchMeasures.h"
 #include "DrumScene.h"
-#include "engine/GroupAnalysis.h"
-#include "workspace/ResourceFiles.h"
-#include "workspace/TarvolinSettings.h"
+#include "engine/analysis/GroupAnalysis.h"
+#include "engine/files/ResourceFiles.h"
 #include "workspace/TarvolinTrackAbbreviations.h"
 
 #include <chrono>
@@ -167,7 +166,6 @@ namespace
         const auto work = juce::File::getSpecialLocation (juce::File::tempDirectory)
                               .getChildFile ("tarvolin-bench-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         work.createDirectory();
-        TarvolinSettings::getInstance().setPath (TarvolinSettings::Field::tempFileLocation, work.getFullPathName());
 
         juce::TimeSliceThread readAheadThread ("read-ahead");
         int result = 0;
@@ -197,11 +195,11 @@ namespace
             const auto before = peakMegabytes();
             group.orderTracksForAnalysis();
 
-            GroupAnalysis analysis (group, threads);
+            GroupAnalysis analysis (group, work.getChildFile ("Tarvolin"), threads);
             double factorisationStart = 0.0, synthesisStart = 0.0;
-            GroupAnalysis::Callbacks callbacks;
+            JobControl control;
             start = std::chrono::steady_clock::now();
-            callbacks.setProgress = [&] (double progress)
+            control.onProgress = [&] (double progress)
             {
                 if (progress > 0.1 && factorisationStart == 0.0)
                     factorisationStart = secondsSince (start);
@@ -209,7 +207,7 @@ namespace
                     synthesisStart = secondsSince (start);
             };
 
-            const bool analysed = analysis.run (callbacks);
+            const bool analysed = analysis.run (control) == JobOutcome::completed;
             const auto analysisTime = secondsSince (start);
 
             if (! analysed)

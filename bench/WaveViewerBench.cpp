@@ -7,7 +7,7 @@
 //
 // Usage: tarvolin_bench_wave_viewer [runs]
 
-#include "engine/Group.h"
+#include "engine/model/Group.h"
 #include "ui/waveform/TarvolinWaveViewer.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AnalysisDataFiles.h"
+#include "engine/analysis/AnalysisDataFiles.h"
 #include "tools/AnalysisDataMaths.h"
 
 /** The floats of one analysis data file, as the generator writes them. */

@@ -5,8 +5,8 @@
 //
 // Plain little-endian floats by default; --encipher writes the enciphered
 // containers instead, with the program's own key table.
-#include "engine/AnalysisDataFiles.h"
-#include "engine/TarvolinDataFileStore.h"
+#include "engine/analysis/AnalysisDataFiles.h"
+#include "engine/analysis/TarvolinDataFileStore.h"
 #include "tools/AnalysisDataContents.h"
 
 #include <bit>
@@ -23,7 +23,7 @@ namespace
 
         if (encipher)
         {
-            const TarvolinDataFileStore store;
+            const TarvolinDataFileStore store (getAllAnalysisDataFilePaths());
             return store.writeEncipheredFile (target, data.data(), numBytes, store.getNameValue (target));
         }
 

@@ -1,4 +1,4 @@
-#include "DrumKeywordTable.h"
+#include "workspace/DrumKeywordTable.h"
 
 juce::StringArray DrumKeywordTable::splitKeywordList (const juce::String& list)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DrumType.h"
+#include "engine/model/DrumType.h"
 
 #include <map>
 #include <utility>

@@ -1,14 +1,12 @@
-#include "ExportGroupThread.h"
-#include "ExportTargets.h"
-#include "engine/ExportFileNaming.h"
-#include "engine/Group.h"
-#include "engine/TrackExporter.h"
-
-#include <iostream>
+#include "workspace/ExportGroupThread.h"
+#include "engine/export/ExportFileNaming.h"
+#include "engine/export/TrackExporter.h"
+#include "engine/files/Diagnostics.h"
+#include "engine/model/Group.h"
+#include "workspace/ExportTargets.h"
 
 ExportGroupThread::ExportGroupThread (const juce::String& folderPath, Group* groupToExport)
-    : ThreadWithProgressWindow ("Exporting Group to folder " + folderPath, true, true, 10000, "Cancel"),
-      folder (folderPath), group (groupToExport)
+    : folder (folderPath), group (groupToExport)
 {
 }
 
@@ -17,24 +15,26 @@ ExportGroupThread::~ExportGroupThread()
     group = nullptr;
 }
 
-void ExportGroupThread::reportProgress (double value)
-{
-    reportedProgress = value;
-    setProgress (value);
-}
-
-void ExportGroupThread::run()
+JobOutcome ExportGroupThread::run (const JobControl& control)
 {
     createdFiles.clear();
     problems.clear();
-    reportProgress (0.0);
+
+    // The progress is kept for the caller as well.
+    const JobControl reporting { [this, &control] (double value)
+                                 {
+                                     reportedProgress = value;
+                                     control.setProgress (value);
+                                 },
+                                 [&control] { return control.stopRequested(); } };
+    reporting.setProgress (0.0);
 
     auto* g = group.get();
 
     if (g == nullptr)
     {
         problems.add ("The group to export is no longer there.");
-        return;
+        return JobOutcome::failed;
     }
 
     const auto storageFile = ExportTargets::getStorageFile (*g);
@@ -42,27 +42,21 @@ void ExportGroupThread::run()
 
     if (! exporter.canRead())
     {
-        std::cout << g->getStoragePath() << " - Failed to open file." << std::endl;
+        printDiagnostic (g->getStoragePath() + " - Failed to open file.");
         problems.add ("The group's storage file " + storageFile.getFullPathName() + " could not be read.");
-        return;
+        return JobOutcome::failed;
     }
 
     // Progress counts samples over all tracks to be written, so it runs evenly
-    // to 1 whatever the tracks' lengths.
+    // to 1 whatever the tracks' lengths: each track is a stage of its length.
     juce::int64 total = 0, done = 0;
 
     for (int i = 0; i < g->getNumTracks(); ++i)
         if (auto track = g->getTrack (i); track != nullptr && ! track->isRemoved())
             total += track->getLength();
 
-    const auto addDone = [this, &done, total] (juce::int64 numSamples)
-    {
-        done += numSamples;
-        reportProgress (total > 0 ? (double) done / (double) total : 1.0);
-    };
+    bool stopped = false, anyStarted = false;
 
-    // A stop ends the job after the block in progress, so it is checked after
-    // each block (by the exporter) and after each track, not before the first.
     for (int i = 0; i < g->getNumTracks(); ++i)
     {
         auto track = g->getTrack (i);
@@ -73,21 +67,44 @@ void ExportGroupThread::run()
         if (track->isRemoved())
             continue;
 
-        const auto outcome = exporter.writeTrack (i, *track, getExportFile (folder, *track), ! track->isProcessed(),
-                                                  addDone, [this] { return threadShouldExit(); });
+        // A stop ends the job after the block in progress: the exporter looks
+        // after each block, and here it is looked at after each track, not
+        // before the first.
+        if (anyStarted && control.stopRequested())
+        {
+            stopped = true;
+            break;
+        }
 
-        if (outcome == TrackExporter::Outcome::failed || outcome == TrackExporter::Outcome::stopped)
+        anyStarted = true;
+        const auto length = track->getLength();
+        const auto stage = total > 0 ? reporting.forStage ((double) done / (double) total, (double) (done + length) / (double) total)
+                                     : reporting.forStage (1.0, 1.0);
+
+        const auto outcome = exporter.writeTrack (i, *track, getExportFile (folder, *track), ! track->isProcessed(), stage);
+        done += length;
+
+        if (outcome == TrackExporter::Outcome::stopped)
+        {
+            stopped = true;
+            break;
+        }
+
+        if (outcome == TrackExporter::Outcome::failed)
             break;
 
         if (outcome == TrackExporter::Outcome::unchanged || outcome == TrackExporter::Outcome::skipped)
-            addDone (track->getLength());
-
-        if (threadShouldExit())
-            break;
+            stage.setProgress (1.0);
     }
 
     createdFiles = exporter.getCreatedFiles();
     problems = exporter.getProblems();
+
+    // A cancel wins: the caller removes what the run wrote, and still reads the problems.
+    if (stopped)
+        return JobOutcome::cancelled;
+
+    return problems.isEmpty() ? JobOutcome::completed : JobOutcome::failed;
 }
 
 bool ExportGroupThread::anyOutputFileExists() const

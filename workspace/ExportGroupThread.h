@@ -1,33 +1,44 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "engine/jobs/Job.h"
+
+#include <juce_core/juce_core.h>
 #include <atomic>
 
 class Group;
 
 /**
-    The progress-window job that exports every track of a group that the user
-    has not removed into a folder, each under the name getExportFile gives it:
-    processed tracks rendered at their knob set, unprocessed tracks as plain
-    copies.
+    The job that exports every track of a group that the user has not removed
+    into a folder, each under the name getExportFile gives it: processed tracks
+    rendered at their knob set, unprocessed tracks as plain copies. Its window
+    is titled "Exporting Group to folder " and the folder, with a "Cancel"
+    button.
 
     A caller makes it on its own stack: it may ask anyOutputFileExists() before
-    the run, runs it with runThread() (false when the user pressed "Cancel"),
-    calls deleteOutputFiles() after a cancelled run, and reads hasFailed() and
-    getProblems() to tell the user what could not be written.
+    the run, runs it (UserPrompts::runJob; cancelled when the user pressed
+    "Cancel"), calls deleteOutputFiles() after a cancelled run, and reads
+    hasFailed() and getProblems() to tell the user what could not be written.
 
-    run() executes on the job's thread while the message thread waits in the
-    modal window, so the group and its tracks do not change meanwhile; it can
-    also be called directly (tests), without a window. Everything else runs on
-    the message thread.
+    run() executes on the job's thread while the message thread waits, so the
+    group and its tracks do not change meanwhile, or in place in tests.
+    Everything else runs on the message thread.
 */
-class ExportGroupThread : public juce::ThreadWithProgressWindow
+class ExportGroupThread : public Job
 {
 public:
     ExportGroupThread (const juce::String& folder, Group* group);
     ~ExportGroupThread() override;
 
-    void run() override;
+    juce::String getTitle() const override              { return "Exporting Group to folder " + folder; }
+
+    /** Writes the tracks: cancelled when stopped before the last one was
+        complete (the problems so far are still kept), failed when a track
+        could not be written (see getProblems; others may have been), else
+        completed. */
+    JobOutcome run (const JobControl& control) override;
+
+    /** The problems, one per line. */
+    juce::String getFailureMessage() const override     { return problems.joinIntoString ("\n"); }
 
     /** True when the export file of any track, removed ones included, exists as
         a file or a folder (a track's source file does not count: an export
@@ -56,8 +67,6 @@ private:
     juce::Array<juce::File> createdFiles;
     juce::StringArray problems;
     std::atomic<double> reportedProgress { 0.0 };
-
-    void reportProgress (double value);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExportGroupThread)
 };

@@ -1,6 +1,7 @@
-#include "ExportTargets.h"
-#include "engine/Group.h"
-#include "engine/TrackExporter.h"
+#include "workspace/ExportTargets.h"
+#include "engine/export/TrackExporter.h"
+#include "engine/files/FilePaths.h"
+#include "engine/model/Group.h"
 
 namespace ExportTargets
 {
@@ -17,7 +18,7 @@ juce::Array<juce::File> getSourceFiles (const Group& group)
 
 juce::File getStorageFile (const Group& group)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile (group.getStoragePath().trim().unquoted());
+    return fileFromPath (group.getStoragePath());
 }
 
 bool isEarlierExport (const juce::File& exportFile, const juce::Array<juce::File>& sourceFiles)

@@ -1,14 +1,12 @@
-#include "ExportTrackThread.h"
-#include "ExportTargets.h"
-#include "engine/ExportFileNaming.h"
-#include "engine/Group.h"
-#include "engine/TrackExporter.h"
-
-#include <iostream>
+#include "workspace/ExportTrackThread.h"
+#include "engine/export/ExportFileNaming.h"
+#include "engine/export/TrackExporter.h"
+#include "engine/files/Diagnostics.h"
+#include "engine/model/Group.h"
+#include "workspace/ExportTargets.h"
 
 ExportTrackThread::ExportTrackThread (const juce::String& folderPath, Group* groupToExport, int indexOfTrack)
-    : ThreadWithProgressWindow ("Exporting Track to folder " + folderPath, true, true, 10000, "Cancel"),
-      folder (folderPath), group (groupToExport), trackIndex (indexOfTrack)
+    : folder (folderPath), group (groupToExport), trackIndex (indexOfTrack)
 {
 }
 
@@ -17,17 +15,19 @@ ExportTrackThread::~ExportTrackThread()
     group = nullptr;
 }
 
-void ExportTrackThread::reportProgress (double value)
-{
-    reportedProgress = value;
-    setProgress (value);
-}
-
-void ExportTrackThread::run()
+JobOutcome ExportTrackThread::run (const JobControl& control)
 {
     createdFiles.clear();
     problems.clear();
-    reportProgress (0.0);
+
+    // The progress is kept for the caller as well.
+    const JobControl reporting { [this, &control] (double value)
+                                 {
+                                     reportedProgress = value;
+                                     control.setProgress (value);
+                                 },
+                                 [&control] { return control.stopRequested(); } };
+    reporting.setProgress (0.0);
 
     auto* g = group.get();
     auto track = g != nullptr ? g->getTrack (trackIndex) : nullptr;
@@ -35,7 +35,7 @@ void ExportTrackThread::run()
     if (track == nullptr)
     {
         problems.add ("The track to export is no longer there.");
-        return;
+        return JobOutcome::failed;
     }
 
     const auto storageFile = ExportTargets::getStorageFile (*g);
@@ -43,25 +43,22 @@ void ExportTrackThread::run()
 
     if (! exporter.canRead())
     {
-        std::cout << g->getStoragePath() << " - Failed to create file." << std::endl;
+        printDiagnostic (g->getStoragePath() + " - Failed to create file.");
         problems.add ("The group's storage file " + storageFile.getFullPathName() + " could not be read.");
-        return;
+        return JobOutcome::failed;
     }
 
-    const auto length = track->getLength();
-    juce::int64 done = 0;
-
     // An unprocessed track is copied as it is; a processed one rendered at its knob set.
-    exporter.writeTrack (trackIndex, *track, getExportFile (folder, *track), ! track->isProcessed(),
-                         [this, &done, length] (int numSamples)
-                         {
-                             done += numSamples;
-                             reportProgress ((double) done / (double) length);
-                         },
-                         [this] { return threadShouldExit(); });
+    const auto written = exporter.writeTrack (trackIndex, *track, getExportFile (folder, *track), ! track->isProcessed(),
+                                              reporting);
 
     createdFiles = exporter.getCreatedFiles();
     problems = exporter.getProblems();
+
+    if (written == TrackExporter::Outcome::stopped)
+        return JobOutcome::cancelled;
+
+    return problems.isEmpty() ? JobOutcome::completed : JobOutcome::failed;
 }
 
 bool ExportTrackThread::outputFileExists() const

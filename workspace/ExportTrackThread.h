@@ -1,33 +1,42 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "engine/jobs/Job.h"
+
+#include <juce_core/juce_core.h>
 #include <atomic>
 
 class Group;
 
 /**
-    The progress-window job that exports one track of a group into a folder,
-    under the name getExportFile gives it.
+    The job that exports one track of a group into a folder, under the name
+    getExportFile gives it. Its window is titled "Exporting Track to folder "
+    and the folder, with a "Cancel" button.
 
     A caller makes it on its own stack: it may ask outputFileExists() before
-    the run (to ask about replacing an earlier export), runs it with runThread()
-    (false when the user pressed "Cancel"), calls deleteOutputFile() after a
-    cancelled run, and reads hasFailed() and getProblems() to tell the user
-    what could not be written.
+    the run (to ask about replacing an earlier export), runs it
+    (UserPrompts::runJob; cancelled when the user pressed "Cancel"), calls
+    deleteOutputFile() after a cancelled run, and reads hasFailed() and
+    getProblems() to tell the user what could not be written.
 
-    run() executes on the job's thread while the message thread waits in the
-    modal window, so the group and its tracks do not change meanwhile; it can
-    also be called directly (tests), without a window. Everything else runs on
-    the message thread.
+    run() executes on the job's thread while the message thread waits, so the
+    group and its tracks do not change meanwhile, or in place in tests.
+    Everything else runs on the message thread.
 */
-class ExportTrackThread : public juce::ThreadWithProgressWindow
+class ExportTrackThread : public Job
 {
 public:
     /** trackIndex is the track's index in the group's track list. */
     ExportTrackThread (const juce::String& folder, Group* group, int trackIndex);
     ~ExportTrackThread() override;
 
-    void run() override;
+    juce::String getTitle() const override              { return "Exporting Track to folder " + folder; }
+
+    /** Writes the track: completed, cancelled when stopped before its end,
+        failed when it could not be written (see getProblems). */
+    JobOutcome run (const JobControl& control) override;
+
+    /** The problems, one per line. */
+    juce::String getFailureMessage() const override     { return problems.joinIntoString ("\n"); }
 
     /** True when the track's export file exists as a file or a folder, unless
         it is a track's source file, which an export never replaces. */
@@ -56,8 +65,6 @@ private:
     juce::Array<juce::File> createdFiles;
     juce::StringArray problems;
     std::atomic<double> reportedProgress { 0.0 };
-
-    void reportProgress (double value);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExportTrackThread)
 };

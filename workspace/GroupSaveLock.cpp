@@ -1,4 +1,4 @@
-#include "GroupSaveLock.h"
+#include "workspace/GroupSaveLock.h"
 
 namespace
 {

@@ -1,16 +1,12 @@
-#include "GroupVRKImporter.h"
-#include "StorageFileTail.h"
-#include "TarvolinProblemReport.h"
-#include "engine/GroupStorageLayout.h"
-#include "engine/TarvolinFormatReader.h"
+#include "workspace/GroupVRKImporter.h"
+#include "engine/files/FilePaths.h"
+#include "engine/files/TarvolinProblemReport.h"
+#include "engine/storage/GroupStorageLayout.h"
+#include "engine/storage/TarvolinFormatReader.h"
+#include "workspace/StorageFileTail.h"
 
 namespace
 {
-    juce::File fileFromPath (const juce::String& path)
-    {
-        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    }
-
     /** Frees a track's sample and layer buffers when the job ends, whichever way. */
     struct BufferRelease
     {
@@ -20,19 +16,12 @@ namespace
 }
 
 GroupVRKImporter::GroupVRKImporter (Group& sourceGroup, Group& destinationGroup, int indexInSource,
-                                    const juce::String& title)
-    // Cancel is honoured within one piece and then undone, so the window waits
-    // for the thread rather than ever killing it.
-    : juce::ThreadWithProgressWindow (title, true, true, -1),
+                                    const juce::String& windowTitle)
+    : title (windowTitle),
       source (&sourceGroup),
       destination (&destinationGroup),
       trackIndex (indexInSource)
 {
-}
-
-void GroupVRKImporter::run()
-{
-    importTrack ({ [this] (double value) { setProgress (value); }, [this] { return threadShouldExit(); } });
 }
 
 JobOutcome GroupVRKImporter::finish (JobOutcome result, const juce::String& why)
@@ -74,10 +63,12 @@ JobOutcome GroupVRKImporter::importTrack (const JobControl& control)
     }
 
     const BufferRelease releaseSource { sourceTrack };
-    bool cancelled = false;
+    const auto read = isStoredAs (*sourceTrack, from->getStoragePath())
+                          ? sourceTrack->readSourceSamples (trackIndex, from->getStoragePath(), control.forStage (0.0, 0.5))
+                          : JobOutcome::failed;
 
-    if (! readTrack (fileFromPath (from->getStoragePath()), *sourceTrack, control, cancelled))
-        return finish (cancelled ? JobOutcome::cancelled : JobOutcome::failed,
+    if (read != JobOutcome::completed)
+        return finish (read == JobOutcome::cancelled ? JobOutcome::cancelled : JobOutcome::failed,
                        "The track " + name + " could not be read from the group file " + from->getStoragePath() + ".");
 
     auto newTrack = sourceTrack->copyIntoNewTrack();
@@ -122,9 +113,9 @@ JobOutcome GroupVRKImporter::importTrack (const JobControl& control)
 
     const juce::String diskProblem ("The disk may be full or write-protected.");
 
-    for (juce::int64 start = 0; start < length; start += pieceSize)
+    for (juce::int64 start = 0; start < length; start += GroupStorageLayout::samplesPerPiece)
     {
-        const auto count = juce::jmin (pieceSize, length - start);
+        const auto count = juce::jmin<juce::int64> (GroupStorageLayout::samplesPerPiece, length - start);
 
         if (! GroupStorageLayout::writeTrackSamples (file, *newTrack, regionStart, start, count))
             return undo (JobOutcome::failed, "its samples could not be written. " + diskProblem);
@@ -180,8 +171,12 @@ JobOutcome GroupVRKImporter::importTrack (const JobControl& control)
     return finish (JobOutcome::completed);
 }
 
-bool GroupVRKImporter::readTrack (const juce::File& file, Track& track, const JobControl& control, bool& cancelled)
+bool GroupVRKImporter::isStoredAs (const Track& track, const juce::String& storagePath) const
 {
+    // The stored record must be this track's: the source group's file may have
+    // changed since the group was opened on it.
+    const auto file = fileFromPath (storagePath);
+
     if (! file.existsAsFile())
         return false;
 
@@ -190,64 +185,10 @@ bool GroupVRKImporter::readTrack (const juce::File& file, Track& track, const Jo
     if (! reader.isValid() || ! juce::isPositiveAndBelow (trackIndex, reader.getNumRecords()))
         return false;
 
-    // The stored region must be this track's, and lie wholly inside the file:
-    // the reader would give silence for what is missing.
     const auto& stored = reader.getRecords()[(size_t) trackIndex];
-    const bool processed = stored.processed != 0;
-    const auto length = stored.length;
 
-    if (reader.getTrackNames()[trackIndex] != track.getPath() || length != track.getLength()
-        || processed != track.isProcessed() || length < 0)
-        return false;
-
-    const auto regionBytes = (juce::uint64) length * (juce::uint64) GroupStorageLayout::getFrameBytes (stored);
-
-    if (stored.sampleOffset + regionBytes > (juce::uint64) file.getSize())
-        return false;
-
-    constexpr int numChannels = GroupStorageLayout::numProcessedChannels;
-
-    if (processed)
-        track.allocateLayerBuffers (length);
-    else
-        track.allocateSampleBuffer (length);
-
-    reader.setCurrentTrack (trackIndex);
-
-    for (juce::int64 start = 0; start < length; start += pieceSize)
-    {
-        const auto count = (int) juce::jmin (pieceSize, length - start);
-        bool ok = false;
-
-        if (processed)
-        {
-            float* destinations[numChannels];
-
-            for (int slot = 0; slot < numChannels; ++slot)
-                destinations[slot] = track.getLayer (slot) + start;
-
-            ok = reader.readFloatSamples (destinations, numChannels, 0, start, count);
-        }
-        else
-        {
-            float* destinationPointer = track.getSamples() + start;
-            ok = reader.readFloatSamples (&destinationPointer, 1, 0, start, count);
-        }
-
-        if (! ok)
-            return false;
-
-        control.setProgress (juce::jmin (1.0, 0.5 * (double) (start + count) / (double) length));
-
-        if (control.stopRequested())
-        {
-            cancelled = true;
-            return false;
-        }
-    }
-
-    if (processed && length > 0)
-        std::copy (track.getLayer (numChannels - 1), track.getLayer (numChannels - 1) + length, track.getSamples());
-
-    return true;
+    return reader.getTrackNames()[trackIndex] == track.getPath()
+        && stored.length == track.getLength()
+        && (stored.processed != 0) == track.isProcessed()
+        && stored.length >= 0;
 }

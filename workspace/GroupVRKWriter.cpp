@@ -1,30 +1,17 @@
-#include "GroupVRKWriter.h"
-#include "StorageFileTail.h"
-#include "TarvolinProblemReport.h"
+#include "workspace/GroupVRKWriter.h"
+#include "engine/files/FilePaths.h"
+#include "engine/files/TarvolinProblemReport.h"
+#include "engine/model/SourceFiles.h"
+#include "engine/storage/GroupStorageLayout.h"
+#include "workspace/StorageFileTail.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <cmath>
 
-namespace
-{
-    juce::File fileFromPath (const juce::String& path)
-    {
-        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-    }
-}
-
 GroupVRKWriter::GroupVRKWriter (Group& groupToWrite, Track& trackToWrite)
-    // Cancel is honoured within one block or piece and then undone, so the
-    // window waits for the thread rather than ever killing it.
-    : juce::ThreadWithProgressWindow ("Calculating Waveforms for " + trackToWrite.getPath(), true, true, -1),
+    : title ("Calculating Waveforms for " + trackToWrite.getPath()),
       group (&groupToWrite),
       track (&trackToWrite)
 {
-}
-
-void GroupVRKWriter::run()
-{
-    write ({ [this] (double value) { setProgress (value); }, [this] { return threadShouldExit(); } });
 }
 
 bool GroupVRKWriter::isSupportedSampleRate (double rate) noexcept
@@ -45,7 +32,7 @@ double GroupVRKWriter::getTruncatedDuration (juce::int64 length, double sampleRa
 }
 
 //==============================================================================
-JobOutcome GroupVRKWriter::write (const JobControl& control)
+JobOutcome GroupVRKWriter::run (const JobControl& control)
 {
     failureMessage = {};
     cancelledWhileReading = false;
@@ -91,37 +78,13 @@ bool GroupVRKWriter::readSourceTrack (const JobControl& control)
         return false;
 
     const auto& path = targetTrack->getPath();
-    const auto file = fileFromPath (path);
 
-    if (! file.existsAsFile())
-    {
-        if (! file.isDirectory())
-            TarvolinProblemReport::addProblem (path, TarvolinProblemReport::missingFile);
+    // The file was readable when the track was made; its reasons are listed
+    // when it no longer is, rather than the track dropped without a word.
+    const auto reader = createSourceReader (path);
 
-        return false;
-    }
-
-    auto stream = file.createInputStream();
-
-    if (stream == nullptr)
-    {
-        TarvolinProblemReport::addProblem (path, TarvolinProblemReport::unreadableFile);
-        return false;
-    }
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-
-    // Chosen by content, not by extension.
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
-
-    // The file was readable when the track was made; say so when it no longer
-    // is, rather than drop the track without a word.
     if (reader == nullptr)
-    {
-        TarvolinProblemReport::addProblem (path, TarvolinProblemReport::unreadableFile);
         return false;
-    }
 
     const bool rightChannel = targetTrack->getSourceChannel() == 2;
     const auto rate = reader->sampleRate;
@@ -147,8 +110,7 @@ bool GroupVRKWriter::readSourceTrack (const JobControl& control)
         TarvolinProblemReport::addProblem (path + " (" + juce::String (duration) + "secs)",
                                            TarvolinProblemReport::shortTracksWarning);
 
-    const auto overviewStep = juce::jlimit<juce::int64> (0, std::numeric_limits<std::uint32_t>::max(),
-                                                         length / Track::overviewSize);
+    const auto overviewStep = getOverviewStep (length);
 
     if (overviewStep == 0)
     {
@@ -159,7 +121,7 @@ bool GroupVRKWriter::readSourceTrack (const JobControl& control)
     // What is written is what this reader gives; the record says the same.
     auto& record = targetTrack->getRecord();
     record.length = length;
-    record.overviewStep = (std::uint32_t) overviewStep;
+    record.overviewStep = overviewStep;
     record.sampleRate = rate;
     record.bitsPerSample = (std::uint32_t) reader->bitsPerSample;
 
@@ -241,9 +203,9 @@ GroupVRKWriter::Ending GroupVRKWriter::writeIntoStorageFile (Group& targetGroup,
     targetTrack.allocateOverviewBuffers();
     targetTrack.computeOverview();
 
-    for (juce::int64 start = 0; start < length; start += writePieceSize)
+    for (juce::int64 start = 0; start < length; start += GroupStorageLayout::samplesPerPiece)
     {
-        const auto count = juce::jmin (writePieceSize, length - start);
+        const auto count = juce::jmin<juce::int64> (GroupStorageLayout::samplesPerPiece, length - start);
 
         if (! targetGroup.writeTrackSamples (path, index, index, start, count))
             return undo (Ending::failed, "its samples could not be written. The disk may be full or write-protected.");

@@ -1,5 +1,5 @@
-#include "ProblemWarnings.h"
-#include "TarvolinProblemReport.h"
+#include "workspace/ProblemWarnings.h"
+#include "engine/files/TarvolinProblemReport.h"
 
 namespace TarvolinProblemReport
 {
@@ -8,8 +8,9 @@ juce::Array<int> showWarnings (UserPrompts& prompts, juce::Array<int> switchedOf
 {
     juce::Array<int> ticked;
 
-    for (int code = differentBitDepths; code <= largeGroupWarning; ++code)
+    for (int value = differentBitDepths; value <= largeGroupWarning; ++value)
     {
+        const auto code = static_cast<Code> (value);
         const auto files = getFilesWithCode (code);
 
         if (files.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserPrompts.h"
+#include "workspace/UserPrompts.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,21 +1,13 @@
-#include "SaveAsTrackThread.h"
-#include "GroupSaveLock.h"
-#include "StorageFileTail.h"
-#include "engine/TarvolinFormatReader.h"
+#include "workspace/SaveAsTrackThread.h"
+#include "engine/storage/TarvolinFormatReader.h"
+#include "workspace/GroupSaveLock.h"
+#include "workspace/StorageFileTail.h"
 
 SaveAsTrackThread::SaveAsTrackThread (Group& groupToSave, const juce::File& source, const juce::File& target)
-    // Cancel is honoured after each block and undone, so the window waits for
-    // the thread rather than ever killing it.
-    : juce::ThreadWithProgressWindow ("Saving Track " + target.getFullPathName(), true, true, -1),
-      group (&groupToSave),
+    : group (&groupToSave),
       sourceFile (source),
       targetFile (target)
 {
-}
-
-void SaveAsTrackThread::run()
-{
-    save ({ [this] (double value) { setProgress (value); }, [this] { return threadShouldExit(); } });
 }
 
 JobOutcome SaveAsTrackThread::fail (const juce::String& why)
@@ -26,7 +18,7 @@ JobOutcome SaveAsTrackThread::fail (const juce::String& why)
 }
 
 //==============================================================================
-JobOutcome SaveAsTrackThread::save (const JobControl& control)
+JobOutcome SaveAsTrackThread::run (const JobControl& control)
 {
     const juce::ScopedLock saving (getGroupSaveLock());
     failureMessage = {};

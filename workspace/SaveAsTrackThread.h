@@ -1,12 +1,10 @@
 #pragma once
 
-#include "JobControl.h"
-#include "engine/Group.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "engine/jobs/Job.h"
+#include "engine/model/Group.h"
 
 /**
-    The progress-window job that saves a group under a name the user chose:
+    The job that saves a group under a name the user chose:
     it copies the group's storage file to the chosen file, writes the current
     trailer there, and moves the group onto the copy. Despite its name it
     saves the whole group.
@@ -18,25 +16,27 @@
     deletes the partial copy and leaves the group, its file and the chosen
     file as they were.
 
-    Made, run (runThread) and deleted by the caller on the message thread;
-    save() runs on the job's own thread meanwhile, or directly in tests, and
-    holds the process-wide group-saving lock for its whole run. The group is
-    held by a weak reference; the two files are the caller's choice.
+    Its window is titled "Saving Track " and the chosen file's path, with a
+    Cancel button. Made on the caller's stack, run (UserPrompts::runJob) and
+    deleted on the message thread; run() executes on the job's own thread
+    meanwhile, or in place in tests, and holds the process-wide group-saving
+    lock for its whole run. The group is held by a weak reference; the two
+    files are the caller's choice.
 */
-class SaveAsTrackThread : public juce::ThreadWithProgressWindow
+class SaveAsTrackThread : public Job
 {
 public:
     SaveAsTrackThread (Group& group, const juce::File& sourceFile, const juce::File& targetFile);
 
-    void run() override;
+    juce::String getTitle() const override                  { return "Saving Track " + targetFile.getFullPathName(); }
 
     /** The whole job; returns (and keeps) its outcome. */
-    JobOutcome save (const JobControl& control);
+    JobOutcome run (const JobControl& control) override;
 
     JobOutcome getOutcome() const noexcept                  { return outcome; }
 
     /** Why the save failed (empty otherwise): for the caller to show. */
-    const juce::String& getFailureMessage() const noexcept  { return failureMessage; }
+    juce::String getFailureMessage() const override         { return failureMessage; }
 
     /** Copies total bytes from input to output in blocks of copyBlockSize,
         through one buffer, flushing after each block and reporting

@@ -1,19 +1,15 @@
-#include "SaveTrackThread.h"
-#include "GroupSaveLock.h"
-#include "StorageFileTail.h"
+#include "workspace/SaveTrackThread.h"
+#include "engine/files/FilePaths.h"
+#include "workspace/GroupSaveLock.h"
+#include "workspace/StorageFileTail.h"
 
 SaveTrackThread::SaveTrackThread (Group& groupToSave)
-    : juce::ThreadWithProgressWindow ("Saving Track " + groupToSave.getStoragePath(), true, false, -1),
+    : title ("Saving Track " + groupToSave.getStoragePath()),
       group (&groupToSave)
 {
 }
 
-void SaveTrackThread::run()
-{
-    save ({ [this] (double value) { setProgress (value); }, [this] { return threadShouldExit(); } });
-}
-
-JobOutcome SaveTrackThread::save (const JobControl& control)
+JobOutcome SaveTrackThread::run (const JobControl& control)
 {
     const juce::ScopedLock saving (getGroupSaveLock());
     failureMessage = {};
@@ -28,7 +24,7 @@ JobOutcome SaveTrackThread::save (const JobControl& control)
     }
 
     const auto path = target->getStoragePath();
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    const auto file = fileFromPath (path);
 
     // The trailer is rewritten after the last region: keep the old one, so that
     // a write that stops half-way (a full disk) does not leave the user's file

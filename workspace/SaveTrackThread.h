@@ -1,39 +1,40 @@
 #pragma once
 
-#include "JobControl.h"
-#include "engine/Group.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "engine/jobs/Job.h"
+#include "engine/model/Group.h"
 
 /**
-    The progress-window job that saves a group in place: it rewrites the
+    The job that saves a group in place: it rewrites the
     trailer of the storage file the group works on and lets playback reread
     the file. Despite its name it saves the whole group.
 
-    The job is one short write, so its window has no Cancel button. A trailer
-    that cannot be written leaves the file as it was.
+    Its window is titled "Saving Track " and the group's storage path. The job
+    is one short write, so the window has no Cancel button. A trailer that
+    cannot be written leaves the file as it was.
 
-    Made, run (runThread) and deleted by the caller on the message thread;
-    save() runs on the job's own thread meanwhile, or directly in tests, and
-    holds the process-wide group-saving lock for its whole run. The group is
-    held by a weak reference.
+    Made on the caller's stack, run (UserPrompts::runJob) and deleted on the
+    message thread; run() executes on the job's own thread meanwhile, or in
+    place in tests, and holds the process-wide group-saving lock for its whole
+    run. The group is held by a weak reference.
 */
-class SaveTrackThread : public juce::ThreadWithProgressWindow
+class SaveTrackThread : public Job
 {
 public:
     explicit SaveTrackThread (Group& group);
 
-    void run() override;
+    juce::String getTitle() const override                  { return title; }
+    bool canCancel() const override                         { return false; }
 
     /** The whole job; returns (and keeps) its outcome. */
-    JobOutcome save (const JobControl& control);
+    JobOutcome run (const JobControl& control) override;
 
     JobOutcome getOutcome() const noexcept                  { return outcome; }
 
     /** Why the save failed (empty otherwise): for the caller to show. */
-    const juce::String& getFailureMessage() const noexcept  { return failureMessage; }
+    juce::String getFailureMessage() const override         { return failureMessage; }
 
 private:
+    juce::String title;
     juce::WeakReference<Group> group;
     std::atomic<JobOutcome> outcome { JobOutcome::notRun };
     juce::String failureMessage;

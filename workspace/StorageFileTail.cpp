@@ -1,4 +1,4 @@
-#include "StorageFileTail.h"
+#include "workspace/StorageFileTail.h"
 
 StorageFileTail::StorageFileTail (const juce::File& fileToKeep, juce::int64 position)
     : file (fileToKeep)

@@ -1,17 +1,31 @@
-#include "TarvolinProcess.h"
+#include "workspace/TarvolinProcess.h"
+#include "engine/files/FilePaths.h"
+#include "workspace/TarvolinSettings.h"
 
 TarvolinProcess::TarvolinProcess (Group& group, int numThreads)
-    : juce::ThreadWithProgressWindow ("Analyzing " + group.getName(), true, true, 10000, "Cancel"),
-      analysis (group, numThreads)
+    : title ("Analyzing " + group.getName()),
+      analysis (group, getAnalysisFolder (TarvolinSettings::getInstance()), numThreads)
 {
 }
 
 TarvolinProcess::~TarvolinProcess() = default;
 
-void TarvolinProcess::run()
+juce::String TarvolinProcess::getFailureMessage() const
 {
-    GroupAnalysis::Callbacks callbacks;
-    callbacks.setProgress = [this] (double value) { setProgress (value); };
-    callbacks.shouldExit = [this] { return threadShouldExit(); };
-    analysis.run (callbacks);
+    if (! hasFailed())
+        return {};
+
+    return "Analyze seems to have failed. Please try again. If the problem persists contact us.";
+}
+
+juce::File TarvolinProcess::getAnalysisFolder (const TarvolinSettings& settings)
+{
+    const auto path = settings.getPath (TarvolinSettings::Field::tempFileLocation);
+
+    // A folder stored as an empty text names no folder: the default is used.
+    const auto base = settings.isUnset (TarvolinSettings::Field::tempFileLocation) || path.isEmpty()
+                          ? juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                          : fileFromPath (path);
+
+    return base.getChildFile ("Tarvolin");
 }

@@ -1,4 +1,4 @@
-#include "TarvolinSettings.h"
+#include "workspace/TarvolinSettings.h"
 
 TarvolinSettings& TarvolinSettings::getInstance()
 {

@@ -1,4 +1,4 @@
-#include "TarvolinTrackAbbreviations.h"
+#include "workspace/TarvolinTrackAbbreviations.h"
 
 #include <bit>
 

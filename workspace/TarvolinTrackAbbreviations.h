@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DrumKeywordTable.h"
+#include "workspace/DrumKeywordTable.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <array>

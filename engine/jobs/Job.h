@@ -29,6 +29,18 @@ struct JobControl
 
     void setProgress (double progress) const    { if (onProgress != nullptr) onProgress (progress); }
     bool stopRequested() const                  { return shouldStop != nullptr && shouldStop(); }
+
+    /** The control of one stage of the work: the stage's own progress (0 to 1)
+        is reported as start + (end - start) x progress, reaching end exactly;
+        it stops when this control stops. */
+    JobControl forStage (double start, double end) const
+    {
+        return { [outer = *this, start, end] (double progress)
+                 {
+                     outer.setProgress (progress >= 1.0 ? end : start + (end - start) * progress);
+                 },
+                 [outer = *this] { return outer.stopRequested(); } };
+    }
 };
 
 /**

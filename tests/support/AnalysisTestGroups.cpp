@@ -2,9 +2,8 @@
 
 #include "BenchGroupFiles.h"
 #include "DrumScene.h"
-#include "engine/GaussianGenerator.h"
-#include "workspace/ResourceFiles.h"
-#include "workspace/TarvolinSettings.h"
+#include "engine/analysis/GaussianGenerator.h"
+#include "engine/files/ResourceFiles.h"
 
 #include <cmath>
 #include <numbers>
@@ -13,18 +12,10 @@ AnalysisTestGroups::AnalysisTestGroups()
 {
     // The data files the build wrote.
     setResourceRootOverride (juce::File (TARVOLIN_BUILD_DIR));
-
-    auto& settings = TarvolinSettings::getInstance();
-    previousTemporaryUnset = settings.isUnset (TarvolinSettings::Field::tempFileLocation);
-    previousTemporaryPath = settings.getPath (TarvolinSettings::Field::tempFileLocation);
-    settings.setPath (TarvolinSettings::Field::tempFileLocation, temp.getChildFile ("temporary").getFullPathName());
 }
 
 AnalysisTestGroups::~AnalysisTestGroups()
 {
-    auto& settings = TarvolinSettings::getInstance();
-    settings.setPath (TarvolinSettings::Field::tempFileLocation, previousTemporaryPath);
-    settings.setUnset (TarvolinSettings::Field::tempFileLocation, previousTemporaryUnset);
     setResourceRootOverride ({});
 }
 
@@ -38,7 +29,7 @@ juce::Array<juce::File> AnalysisTestGroups::getAnalysisFiles() const
     return getAnalysisFolder().findChildFiles (juce::File::findFiles, false);
 }
 
-std::unique_ptr<Group> AnalysisTestGroups::makeGroup (const std::vector<TrackSpec>& tracks)
+std::unique_ptr<Group> AnalysisTestGroups::makeGroup (const std::vector<TrackRecipe>& tracks)
 {
     const auto sources = temp.getChildFile ("sources");
     const auto work = temp.getChildFile ("work");
@@ -47,13 +38,13 @@ std::unique_ptr<Group> AnalysisTestGroups::makeGroup (const std::vector<TrackSpe
 
     auto group = std::make_unique<Group> (juce::String(), readAheadThread, nullptr, nullptr, work);
 
-    for (const auto& spec : tracks)
+    for (const auto& recipe : tracks)
     {
-        const auto file = sources.getChildFile (spec.name);
+        const auto file = sources.getChildFile (recipe.name);
         juce::String error;
 
-        if (! DrumScene::writeAudioFile (file, spec.samples, spec.sampleRate, spec.bitsPerSample)
-             || ! BenchGroupFiles::importAudioFile (*group, file, spec.type, error))
+        if (! DrumScene::writeAudioFile (file, recipe.samples, recipe.sampleRate, recipe.bitsPerSample)
+             || ! BenchGroupFiles::importAudioFile (*group, file, recipe.type, error))
             return {};
     }
 

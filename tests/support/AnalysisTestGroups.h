@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/model/Group.h"
 #include "TemporaryFolder.h"
-#include "engine/Group.h"
 
 #include <functional>
 #include <memory>
@@ -10,7 +10,8 @@
 /**
     Groups for the analysis tests: audio files written into a temporary folder
     and imported into a group that works there, with the analysis data files
-    of the build and an analysis folder of the test's own.
+    of the build and an analysis folder of the test's own (which the test
+    hands to the analysis).
 
     One object per test, on the test's thread.
 */
@@ -20,7 +21,8 @@ public:
     AnalysisTestGroups();
     ~AnalysisTestGroups();
 
-    struct TrackSpec
+    /** How to make one track of a test group. */
+    struct TrackRecipe
     {
         juce::String name;                  // file name, extension included
         DrumType type;
@@ -31,7 +33,7 @@ public:
 
     /** A new group with the tracks imported in the given order; empty when a
         file could not be written or imported. */
-    std::unique_ptr<Group> makeGroup (const std::vector<TrackSpec>& tracks);
+    std::unique_ptr<Group> makeGroup (const std::vector<TrackRecipe>& tracks);
 
     /** The folder "Tarvolin" in which the analysis writes its files. */
     juce::File getAnalysisFolder() const;
@@ -48,6 +50,4 @@ public:
 private:
     TemporaryFolder temp;
     juce::TimeSliceThread readAheadThread { "read-ahead" };
-    juce::String previousTemporaryPath;
-    bool previousTemporaryUnset = true;
 };

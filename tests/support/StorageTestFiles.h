@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/GroupStorageLayout.h"
-#include "engine/Track.h"
+#include "engine/model/Track.h"
+#include "engine/storage/GroupStorageLayout.h"
 
 #include <juce_core/juce_core.h>
 #include <memory>
@@ -19,7 +19,7 @@
 */
 namespace StorageTestFiles
 {
-    constexpr int unprocessedChannel = 6;
+    constexpr int unprocessedChannel = GroupStorageLayout::unprocessedChannel;
 
     float sampleValue (int tag, int channel, juce::int64 index);
     float overviewValue (int tag, int channel, int point);

@@ -9,7 +9,7 @@ float defaultGenerator (int channel, juce::int64 index)
     return (channel == 0 ? 0.5f : -0.5f) * phase + 0.01f * (float) channel;
 }
 
-bool write (const juce::File& file, const Spec& spec)
+bool write (const juce::File& file, const Recipe& recipe)
 {
     file.deleteFile();
 
@@ -27,10 +27,10 @@ bool write (const juce::File& file, const Spec& spec)
         return false;
 
     auto* rawStream = stream.release();
-    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (rawStream, spec.sampleRate,
-                                                                              (unsigned int) spec.numChannels,
-                                                                              spec.bitsPerSample,
-                                                                              spec.metadata, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (rawStream, recipe.sampleRate,
+                                                                              (unsigned int) recipe.numChannels,
+                                                                              recipe.bitsPerSample,
+                                                                              recipe.metadata, 0));
     if (writer == nullptr)
     {
         delete rawStream;
@@ -38,15 +38,15 @@ bool write (const juce::File& file, const Spec& spec)
     }
 
     constexpr int blockSize = 8192;
-    juce::AudioBuffer<float> block (spec.numChannels, blockSize);
+    juce::AudioBuffer<float> block (recipe.numChannels, blockSize);
 
-    for (juce::int64 start = 0; start < spec.length; start += blockSize)
+    for (juce::int64 start = 0; start < recipe.length; start += blockSize)
     {
-        const auto n = (int) juce::jmin<juce::int64> (blockSize, spec.length - start);
+        const auto n = (int) juce::jmin<juce::int64> (blockSize, recipe.length - start);
 
-        for (int c = 0; c < spec.numChannels; ++c)
+        for (int c = 0; c < recipe.numChannels; ++c)
             for (int i = 0; i < n; ++i)
-                block.setSample (c, i, spec.generator (c, start + i));
+                block.setSample (c, i, recipe.generator (c, start + i));
 
         if (! writer->writeFromAudioSampleBuffer (block, 0, n))
             return false;

@@ -14,7 +14,8 @@ namespace TestAudioFiles
 
     float defaultGenerator (int channel, juce::int64 index);
 
-    struct Spec
+    /** What a test audio file holds. */
+    struct Recipe
     {
         int numChannels = 1;
         double sampleRate = 44100.0;
@@ -25,7 +26,7 @@ namespace TestAudioFiles
     };
 
     /** Writes a WAV file, or an AIFF file when the extension says so; returns success. */
-    bool write (const juce::File& file, const Spec& spec);
+    bool write (const juce::File& file, const Recipe& recipe);
 
     /** Reads channel 0 (or another channel) of an audio file into a vector. */
     std::vector<float> readChannel (const juce::File& file, int channel = 0);

@@ -1,6 +1,6 @@
 #include "TestImages.h"
 
-#include "workspace/ResourceFiles.h"
+#include "engine/files/ResourceFiles.h"
 
 namespace TestImages
 {

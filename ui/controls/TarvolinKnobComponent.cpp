@@ -1,7 +1,7 @@
 #include "TarvolinKnobComponent.h"
 
 #include "TarvolinKnobTooltip.h"
-#include "workspace/ResourceFiles.h"
+#include "engine/files/ResourceFiles.h"
 
 namespace
 {

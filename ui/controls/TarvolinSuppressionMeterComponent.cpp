@@ -1,6 +1,6 @@
 #include "TarvolinSuppressionMeterComponent.h"
 
-#include "workspace/ResourceFiles.h"
+#include "engine/files/ResourceFiles.h"
 
 namespace
 {

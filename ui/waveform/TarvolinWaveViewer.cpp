@@ -1,7 +1,7 @@
 #include "TarvolinWaveViewer.h"
 
-#include "engine/Group.h"
-#include "workspace/ResourceFiles.h"
+#include "engine/model/Group.h"
+#include "engine/files/ResourceFiles.h"
 
 #include <cmath>
 

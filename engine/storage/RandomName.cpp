@@ -1,0 +1,14 @@
+#include "engine/storage/RandomName.h"
+
+juce::String makeRandomName()
+{
+    juce::Random random;
+    random.setSeedRandomly();
+
+    juce::String name;
+
+    for (int i = 0; i < 12; ++i)
+        name += juce::String::charToString ((juce::juce_wchar) ('a' + random.nextInt (25)));
+
+    return name;
+}

@@ -1,0 +1,21 @@
+#include "ui/dialogs/JobProgressWindow.h"
+
+JobProgressWindow::JobProgressWindow (Job& jobToRun)
+    // A time-out of -1: the window waits for the job however long it takes.
+    : juce::ThreadWithProgressWindow (jobToRun.getTitle(), true, jobToRun.canCancel(), -1, "Cancel"),
+      job (jobToRun)
+{
+}
+
+JobOutcome JobProgressWindow::runModally()
+{
+    outcome = JobOutcome::notRun;
+    runThread();
+    return outcome;
+}
+
+void JobProgressWindow::run()
+{
+    outcome = job.run ({ [this] (double value) { setProgress (value); },
+                         [this] { return threadShouldExit(); } });
+}

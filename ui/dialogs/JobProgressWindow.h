@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/jobs/Job.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    The progress window of every long job: the framework's modal progress
+    window around a Job. It shows the job's title and a progress bar, and a
+    "Cancel" button only when the job can be cancelled; the job runs on the
+    window's thread, reports its progress through its JobControl and stops
+    when the window asks its thread to exit.
+
+    Cancel only asks: the window waits for the job to stop itself and never
+    kills the thread (a thread killed inside a wait the framework holds would
+    take the whole program down), so every job must look at its stop often.
+
+    Made on the caller's stack on the message thread; runModally() returns
+    when the job has ended.
+*/
+class JobProgressWindow : public juce::ThreadWithProgressWindow
+{
+public:
+    explicit JobProgressWindow (Job& job);
+
+    /** Runs the job to its end in the modal window; returns its outcome
+        (notRun when the thread could not start). */
+    JobOutcome runModally();
+
+    /** The outcome of the last run. */
+    JobOutcome getOutcome() const noexcept           { return outcome; }
+
+private:
+    void run() override;
+
+    Job& job;
+    std::atomic<JobOutcome> outcome { JobOutcome::notRun };
+
+    JUCE_DECLARE_NON_COPYABLE (JobProgressWindow)
+};
