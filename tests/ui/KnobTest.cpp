@@ -259,16 +259,10 @@ struct FocusKnobPicture
 
 TEST (KnobComponent, FocusKnobSnapshot)
 {
-    TestImages::ResourceRoot resources;
-    const auto baseColour = juce::Colour (0xFF202020), disabledColour = juce::Colour (0xFF505050),
-               dotColour = juce::Colour (0xFF4FC6F1);
-    resources.add ("./Resources/mainKnob/main knob base.png", 380, 384, baseColour);
-    resources.add ("./Resources/mainKnob/main knob base disabled.png", 380, 384, disabledColour);
-    resources.add ("./Resources/mainKnob/main knob dot on.png", 24, 24, dotColour);
-
+    TestImages::GeneratedResources resources;
     const auto dot = juce::ImageCache::getFromFile (getResourceFile ("./Resources/mainKnob/main knob dot on.png"));
-    const FocusKnobPicture dark (0.0), half (2.5), disabled (2.5, false);
-    ASSERT_TRUE (half.base.isValid());
+    const FocusKnobPicture dark (0.0), half (2.5), full (5.0), disabled (2.5, false);
+    ASSERT_TRUE (half.base.isValid() && dot.isValid());
 
     const auto pixel = [&] (const FocusKnobPicture& picture, int dotIndex)
     {
@@ -277,18 +271,45 @@ TEST (KnobComponent, FocusKnobSnapshot)
     };
 
     for (int i : { 18, 19, 20 })
-        EXPECT_LE (TestImages::distance (pixel (dark, i), baseColour), 2) << "dot " << i << " unlit at 0";
+    {
+        SCOPED_TRACE (i);
+        ASSERT_GT (TestImages::distance (pixel (full, i), pixel (dark, i)), 60) << "a lit dot stands out";
+    }
 
-    EXPECT_LE (TestImages::distance (pixel (half, 18), dotColour), 2) << "dot 18 lit";
-    EXPECT_LE (TestImages::distance (pixel (half, 19), baseColour.interpolatedWith (dotColour, 0.5f)), 3)
+    EXPECT_LE (TestImages::distance (pixel (half, 18), pixel (full, 18)), 2) << "dot 18 lit";
+    EXPECT_LE (TestImages::distance (pixel (half, 19), pixel (dark, 19).interpolatedWith (pixel (full, 19), 0.5f)), 3)
         << "dot 19 at half opacity";
-    EXPECT_LE (TestImages::distance (pixel (half, 20), baseColour), 2) << "dot 20 dark";
+    EXPECT_LE (TestImages::distance (pixel (half, 20), pixel (dark, 20)), 2) << "dot 20 dark";
 
-    // Disabled: the disabled base, the dots still showing the value.
-    EXPECT_LE (TestImages::distance (disabled.image.getPixelAt (190, 190), disabledColour), 2);
-    EXPECT_LE (TestImages::distance (half.image.getPixelAt (190, 190), baseColour), 2);
-    EXPECT_LE (TestImages::distance (pixel (disabled, 18), dotColour), 2);
-    EXPECT_LE (TestImages::distance (pixel (disabled, 20), disabledColour), 2);
+    // Disabled: the dots still show the value, the knob itself is greyed.
+    for (int i : { 0, 18, 19, 20, 38 })
+        EXPECT_LE (TestImages::distance (pixel (disabled, i), pixel (half, i)), 2) << "dot " << i;
+
+    const auto differingPixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+
+        for (int y = 0; y < a.getHeight(); y += 2)
+            for (int x = 0; x < a.getWidth(); x += 2)
+                count += TestImages::distance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 8 ? 1 : 0;
+
+        return count;
+    };
+
+    EXPECT_GT (differingPixels (disabled.image, half.image), 500);
+
+    // The pointer at 12 o'clock is dimmer on the disabled knob.
+    const auto brightestOnTheVertical = [] (const juce::Image& image)
+    {
+        float brightest = 0.0f;
+
+        for (int y = 60; y < 190; ++y)
+            brightest = juce::jmax (brightest, image.getPixelAt (189, y).getBrightness());
+
+        return brightest;
+    };
+
+    EXPECT_GT (brightestOnTheVertical (half.image), brightestOnTheVertical (disabled.image) + 0.15f);
 }
 
 TEST (KnobComponent, DrawsNothingWithoutItsImages)
