@@ -1,7 +1,5 @@
 #include "TestWindow.h"
 
-#include <cstdlib>
-
 TestWindow::TestWindow (int width, int height, juce::Point<int> screenPosition)
 {
     content.setOpaque (true);
@@ -16,11 +14,6 @@ TestWindow::TestWindow (int width, int height, juce::Point<int> screenPosition)
 TestWindow::~TestWindow()
 {
     content.removeFromDesktop();
-}
-
-bool TestWindow::hasDisplay()
-{
-    return std::getenv ("DISPLAY") != nullptr;
 }
 
 bool TestWindow::pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)

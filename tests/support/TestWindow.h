@@ -14,8 +14,6 @@ public:
     TestWindow (int width, int height, juce::Point<int> screenPosition = { 50, 50 });
     ~TestWindow();
 
-    static bool hasDisplay();
-
     juce::Component& getContent() noexcept          { return content; }
     juce::ComponentPeer* getPeer() const            { return content.getPeer(); }
 

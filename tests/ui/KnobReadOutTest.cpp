@@ -1,4 +1,5 @@
 #include "support/TestMouseEvents.h"
+#include "support/ModalHelpers.h"
 #include "support/TestWindow.h"
 #include "ui/controls/TarvolinKnobComponent.h"
 #include "ui/controls/TarvolinKnobTooltip.h"
@@ -58,7 +59,7 @@ struct KnobReadOutEditing : testing::Test
 {
     void SetUp() override
     {
-        if (! TestWindow::hasDisplay())
+        if (! ModalHelpers::hasDisplay())
             GTEST_SKIP() << "needs a display";
 
         window = std::make_unique<TestWindow> (200, 100);

@@ -1,4 +1,6 @@
-#include "support/TestImages.h"
+#include "support/ImageProbes.h"
+#include "support/PictureResources.h"
+#include "support/SolidColourResources.h"
 #include "support/TestMouseEvents.h"
 #include "ui/controls/KnobGeometry.h"
 #include "ui/controls/TarvolinKnobComponent.h"
@@ -10,6 +12,13 @@
 namespace
 {
 using namespace KnobGeometry;
+
+/** Largest per-channel difference between two colours. */
+int distance (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
+                       std::abs ((int) a.getBlue() - (int) b.getBlue()), std::abs ((int) a.getAlpha() - (int) b.getAlpha()));
+}
 
 //==============================================================================
 TEST (KnobGeometry, DotOpacities)
@@ -241,7 +250,7 @@ struct FocusKnobPicture
         knob.setBounds (0, 0, 379, 380);
         knob.setValue (value, juce::dontSendNotification);
         knob.setEnabled (enabled);
-        image = TestImages::paint (knob);
+        image = ImageProbes::snapshot (knob);
     }
 
     /** The centre of dot i on the knob. */
@@ -259,7 +268,7 @@ struct FocusKnobPicture
 
 TEST (KnobComponent, FocusKnobSnapshot)
 {
-    TestImages::GeneratedResources resources;
+    PictureResources resources;   // the images the build drew
     const auto dot = juce::ImageCache::getFromFile (getResourceFile ("./Resources/mainKnob/main knob dot on.png"));
     const FocusKnobPicture dark (0.0), half (2.5), full (5.0), disabled (2.5, false);
     ASSERT_TRUE (half.base.isValid() && dot.isValid());
@@ -273,17 +282,17 @@ TEST (KnobComponent, FocusKnobSnapshot)
     for (int i : { 18, 19, 20 })
     {
         SCOPED_TRACE (i);
-        ASSERT_GT (TestImages::distance (pixel (full, i), pixel (dark, i)), 60) << "a lit dot stands out";
+        ASSERT_GT (distance (pixel (full, i), pixel (dark, i)), 60) << "a lit dot stands out";
     }
 
-    EXPECT_LE (TestImages::distance (pixel (half, 18), pixel (full, 18)), 2) << "dot 18 lit";
-    EXPECT_LE (TestImages::distance (pixel (half, 19), pixel (dark, 19).interpolatedWith (pixel (full, 19), 0.5f)), 3)
+    EXPECT_LE (distance (pixel (half, 18), pixel (full, 18)), 2) << "dot 18 lit";
+    EXPECT_LE (distance (pixel (half, 19), pixel (dark, 19).interpolatedWith (pixel (full, 19), 0.5f)), 3)
         << "dot 19 at half opacity";
-    EXPECT_LE (TestImages::distance (pixel (half, 20), pixel (dark, 20)), 2) << "dot 20 dark";
+    EXPECT_LE (distance (pixel (half, 20), pixel (dark, 20)), 2) << "dot 20 dark";
 
     // Disabled: the dots still show the value, the knob itself is greyed.
     for (int i : { 0, 18, 19, 20, 38 })
-        EXPECT_LE (TestImages::distance (pixel (disabled, i), pixel (half, i)), 2) << "dot " << i;
+        EXPECT_LE (distance (pixel (disabled, i), pixel (half, i)), 2) << "dot " << i;
 
     const auto differingPixels = [] (const juce::Image& a, const juce::Image& b)
     {
@@ -291,7 +300,7 @@ TEST (KnobComponent, FocusKnobSnapshot)
 
         for (int y = 0; y < a.getHeight(); y += 2)
             for (int x = 0; x < a.getWidth(); x += 2)
-                count += TestImages::distance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 8 ? 1 : 0;
+                count += distance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 8 ? 1 : 0;
 
         return count;
     };
@@ -310,11 +319,14 @@ TEST (KnobComponent, FocusKnobSnapshot)
     };
 
     EXPECT_GT (brightestOnTheVertical (half.image), brightestOnTheVertical (disabled.image) + 0.15f);
+
+    ImageProbes::writePicture (half.image, "focus knob at 2.5");
+    ImageProbes::writePicture (disabled.image, "focus knob at 2.5, disabled");
 }
 
 TEST (KnobComponent, DrawsNothingWithoutItsImages)
 {
-    TestImages::ResourceRoot emptyResources;
+    SolidColourResources emptyResources ({});
 
     struct Case
     {
@@ -340,7 +352,7 @@ TEST (KnobComponent, DrawsNothingWithoutItsImages)
         knob.setBounds (0, 0, 100, 100);
         knob.setValue (0.0, juce::dontSendNotification);
 
-        const auto image = TestImages::paint (knob);
+        const auto image = ImageProbes::snapshot (knob);
         const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
 
         for (int y = 0; y < image.getHeight(); y += 7)

@@ -1,4 +1,5 @@
-#include "support/TestImages.h"
+#include "support/ImageProbes.h"
+#include "support/SolidColourResources.h"
 #include "support/TestMouseEvents.h"
 #include "ui/controls/SuppressionMeterState.h"
 #include "ui/controls/TarvolinSuppressionMeterComponent.h"
@@ -83,13 +84,6 @@ struct MeterPicture : testing::Test
 {
     void SetUp() override
     {
-        resources.add ("./Resources/suppressionMeter/suppressionMeterBase.png", 58, 347, base);
-        resources.add ("./Resources/suppressionMeter/suppressionIndincatorBase.png", 58, 36, juce::Colour (0xFF101010));
-        resources.add ("./Resources/suppressionMeter/suppressionMeterHeaderOn.png", 44, 8, headerOn);
-        resources.add ("./Resources/suppressionMeter/suppressionMeterHeaderOff.png", 44, 8, headerOff);
-        resources.add ("./Resources/suppressionMeter/suppressionMeterLedOn.png", 44, 5, ledOn);
-        resources.add ("./Resources/suppressionMeter/suppressionMeterLedOff.png", 44, 5, ledOff);
-
         meter = std::make_unique<TarvolinSuppressionMeterComponent>();
         meter->setBounds (0, 0, 58, 347);
     }
@@ -102,16 +96,28 @@ struct MeterPicture : testing::Test
 
     juce::Colour header (const juce::Image& image) const   { return image.getPixelAt (27, 40); }
 
-    TestImages::ResourceRoot resources;
-    const juce::Colour base { 0xFF303030 }, headerOn { 0xFFFF8000 }, headerOff { 0xFF404040 },
-                       ledOn { 0xFF4FC6F1 }, ledOff { 0xFF202020 };
+    static constexpr const char* folder = "./Resources/suppressionMeter/";
+
+    juce::Colour colourOf (const char* name) const          { return resources.colourOf (juce::String (folder) + name); }
+
+    SolidColourResources resources { {
+        { juce::String (folder) + "suppressionMeterBase.png", 58, 347 },
+        { juce::String (folder) + "suppressionIndincatorBase.png", 58, 36 },
+        { juce::String (folder) + "suppressionMeterHeaderOn.png", 44, 8 },
+        { juce::String (folder) + "suppressionMeterHeaderOff.png", 44, 8 },
+        { juce::String (folder) + "suppressionMeterLedOn.png", 44, 5 },
+        { juce::String (folder) + "suppressionMeterLedOff.png", 44, 5 },
+    } };
+    const juce::Colour base = colourOf ("suppressionMeterBase.png"), headerOn = colourOf ("suppressionMeterHeaderOn.png"),
+                       headerOff = colourOf ("suppressionMeterHeaderOff.png"), ledOn = colourOf ("suppressionMeterLedOn.png"),
+                       ledOff = colourOf ("suppressionMeterLedOff.png");
     std::unique_ptr<TarvolinSuppressionMeterComponent> meter;
 };
 
 TEST_F (MeterPicture, LedsLightFromTheTopDown)
 {
     meter->setLevels (0.5f, 60.0f, 0.0f, false);
-    auto image = TestImages::paint (*meter);
+    auto image = ImageProbes::snapshot (*meter);
 
     EXPECT_EQ (header (image), headerOn);
     EXPECT_EQ (led (image, 0), ledOn);
@@ -122,7 +128,7 @@ TEST_F (MeterPicture, LedsLightFromTheTopDown)
     EXPECT_EQ (image.getPixelAt (1, 200), base) << "the base beside the LEDs";
 
     meter->setLevels (0.0f, 60.0f, 0.0f, false);
-    image = TestImages::paint (*meter);
+    image = ImageProbes::snapshot (*meter);
     EXPECT_EQ (header (image), headerOff) << "a dark header when no LED is lit";
     EXPECT_EQ (led (image, 0), ledOff);
 }

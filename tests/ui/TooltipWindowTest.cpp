@@ -1,7 +1,10 @@
-#include "support/TestImages.h"
+#include "support/ImageProbes.h"
+#include "support/PictureResources.h"
+#include "support/ModalHelpers.h"
 #include "support/TestWindow.h"
 #include "ui/controls/TarvolinTooltipWindow.h"
 #include "ui/controls/TooltipTiming.h"
+#include "ui/look/TarvolinLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -122,10 +125,11 @@ struct RealTooltip : testing::Test
 {
     void SetUp() override
     {
-        if (! TestWindow::hasDisplay())
+        if (! ModalHelpers::hasDisplay())
             GTEST_SKIP() << "needs a display";
 
         main = std::make_unique<TestWindow> (400, 300, juce::Point<int> (40, 40));
+        main->getContent().setLookAndFeel (&lookAndFeel);
         main->getContent().addAndMakeVisible (withTip);
         withTip.setBounds (100, 50, 40, 20);
         tipWindow = std::make_unique<TarvolinTooltipWindow> (&main->getContent());
@@ -135,9 +139,15 @@ struct RealTooltip : testing::Test
     void TearDown() override
     {
         tipWindow.reset();
+
+        if (main != nullptr)
+            main->getContent().setLookAndFeel (nullptr);
+
         main.reset();
     }
 
+    PictureResources resources;   // the images the build drew
+    TarvolinLookAndFeel lookAndFeel;
     std::unique_ptr<TestWindow> main;
     TipComponent withTip { "Kick close microphone" };
     std::unique_ptr<TarvolinTooltipWindow> tipWindow;
@@ -153,16 +163,21 @@ TEST_F (RealTooltip, AppearsBelowTheComponentAfterTheDelay)
     EXPECT_EQ (tipWindow->getParentComponent(), &main->getContent());
     EXPECT_EQ (tipWindow->getTipShowing(), "Kick close microphone");
 
+    int width = 0, height = 0;
+    lookAndFeel.getTooltipSize ("Kick close microphone", width, height);
     const auto bounds = tipWindow->getBounds();
-    EXPECT_EQ (bounds.getY(), 70);
-    EXPECT_EQ (bounds.getX() + bounds.getWidth() / 2, 120);
-    EXPECT_GT (bounds.getWidth(), 40);
+    EXPECT_EQ (bounds, juce::Rectangle<int> (120 - width / 2, 70, width, height));
 
-    // What the window shows there: the tip's drawing, not the window behind it.
+    // The arrow at the top centre points at the component; the box lies below
+    // it; beside the arrow the window behind shows.
     TestWindow::pump (100);
     const auto picture = main->getContent().createComponentSnapshot (bounds);
-    const auto centre = picture.getPixelAt (bounds.getWidth() / 2, bounds.getHeight() / 2);
-    EXPECT_GT (centre.getAlpha(), 0);
+    const juce::Colour tipGrey (0xFFB3B3B3), black (0xFF000000);
+    EXPECT_EQ (picture.getPixelAt (width / 2, 4), tipGrey) << "the arrow";
+    EXPECT_EQ (picture.getPixelAt (2, 2), black) << "beside the arrow";
+    EXPECT_EQ (picture.getPixelAt (4, height - 5), tipGrey) << "the box";
+    EXPECT_EQ (picture.getPixelAt (width - 4, 10), tipGrey);
+    ImageProbes::writePicture (picture, "tooltip window");
 
     // The mouse on the tip itself hides it.
     main->sendMouse (bounds.getCentre().toFloat(), {});

@@ -1,6 +1,7 @@
 #include "engine/model/Group.h"
 #include "support/TemporaryFolder.h"
-#include "support/TestImages.h"
+#include "support/ImageProbes.h"
+#include "support/ModalHelpers.h"
 #include "support/TestMouseEvents.h"
 #include "support/TestWindow.h"
 #include "ui/waveform/TarvolinWaveViewer.h"
@@ -208,7 +209,7 @@ TEST_F (WaveViewerTest, ClearedViewIgnoresTheMouse)
         press (300, right());
         release (300, right());
         EXPECT_EQ (viewer.getGroup(), nullptr);
-        TestImages::paint (viewer);
+        ImageProbes::snapshot (viewer);
     }
 }
 
@@ -220,7 +221,7 @@ TEST_F (WaveViewerTest, PaintDrawsMagnitudesAndNormalises)
                                          constant (0.25f), 0.5f));
     auto& shown = showGroup (std::move (tracks));
 
-    const auto colourAt = [this] (int y) { return TestImages::paint (viewer).getPixelAt (500, y); };
+    const auto colourAt = [this] (int y) { return ImageProbes::snapshot (viewer).getPixelAt (500, y); };
 
     // Not analysed: the processed waveform is not drawn yet.
     EXPECT_EQ (colourAt (40), unprocessedColour) << "at half height, negative points included";
@@ -454,7 +455,7 @@ TEST_F (WaveViewerTest, FollowsOnlyTheGroupItShows)
 //==============================================================================
 TEST_F (WaveViewerTest, DragWithRealMouseEvents)
 {
-    if (! TestWindow::hasDisplay())
+    if (! ModalHelpers::hasDisplay())
         GTEST_SKIP() << "needs a display";
 
     showTenSeconds();

@@ -1,5 +1,7 @@
 #include "TarvolinTooltipWindow.h"
 
+#include "ui/look/TarvolinLookAndFeel.h"
+
 namespace
 {
     constexpr int desktopWindowFlags = juce::ComponentPeer::windowHasDropShadow
@@ -90,6 +92,14 @@ void TarvolinTooltipWindow::timerCallback()
 
 juce::Rectangle<int> TarvolinTooltipWindow::getTipSize (const juce::String& tip)
 {
+    if (auto* skin = dynamic_cast<TarvolinLookAndFeel*> (&getLookAndFeel()))
+    {
+        int width = 0, height = 0;
+        skin->getTooltipSize (tip, width, height);
+        return { width, height };
+    }
+
+    // Another look-and-feel: the size its own placement gives the tip.
     const auto bounds = getLookAndFeel().getTooltipBounds (tip, {}, { 0, 0, 1 << 16, 1 << 16 });
     return { bounds.getWidth(), bounds.getHeight() };
 }
