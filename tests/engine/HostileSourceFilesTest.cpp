@@ -165,6 +165,10 @@ TEST_F (HostileSourceFilesTest, DamagedAndHostileFilesAreRefusedOrReadForWhatThe
         { "AIFF sound chunk claiming 4 GiB", [&] { return writeBytes ("B.aif", aiff ({ aiffCommon (1, 0x7fffffff, 16, 44100.0), aiffSound (20000, 2, 0, 0xfffffff0u) })); }, 6, 20000 },
         { "FLAC claiming 2^31 samples", [&] { return writeRecipe ("C.flac", { 1, 44100.0, 16, 20000 }, [] (auto& b) { setFlacTotalSamples (b, std::uint64_t (1) << 31); }); }, 6, 20000 },
         { "FLAC cut in half", [&] { return writeRecipe ("D.flac", { 1, 44100.0, 16, 80000, noise }, [] (auto& b) { b.setSize (b.getSize() / 2); }); }, 6, 0 },
+        // An Ogg stream's length is taken from its last whole page, but not
+        // beyond what its pages decode to.
+        { "Ogg Vorbis whose last page claims 2^40 samples", [&] { return writeRecipe ("E.ogg", { 1, 44100.0, 16, 20000 }, [] (auto& b) { EXPECT_TRUE (setOggLastGranulePosition (b, std::uint64_t (1) << 40)); }); }, -1, 0 },
+        { "Ogg Vorbis cut in its pages", [&] { return writeRecipe ("F.ogg", { 1, 44100.0, 16, 80000, noise }, [] (auto& b) { b.setSize (b.getSize() * 3 / 4); }); }, -1, 0 },
     };
 
     for (const auto& c : cases)
@@ -187,7 +191,9 @@ TEST_F (HostileSourceFilesTest, DamagedAndHostileFilesAreRefusedOrReadForWhatThe
             EXPECT_EQ (imported.length, c.length);
 
         if (LargestAllocation::isWatching())
+        {
             EXPECT_LT (imported.largestAllocation, allocationBound);
+        }
     }
 }
 
@@ -215,7 +221,9 @@ TEST_F (HostileSourceFilesTest, ATrackLongerThanTheMachineCanHoldIsRefusedBefore
     EXPECT_EQ (TarvolinProblemReport::getFilesWithCode (Code::unreadableFile), file.getFullPathName() + "\r\n");
 
     if (LargestAllocation::isWatching())
+    {
         EXPECT_LT (imported.largestAllocation, allocationBound);
+    }
 }
 
 TEST_F (HostileSourceFilesTest, MetadataTextIsValidWhateverTheFileHolds)

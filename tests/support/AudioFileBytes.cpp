@@ -170,6 +170,59 @@ bool setFlacTotalSamples (juce::MemoryBlock& flac, std::uint64_t totalSamples)
     return true;
 }
 
+bool setOggLastGranulePosition (juce::MemoryBlock& ogg, std::uint64_t granulePosition)
+{
+    // The last page: "OggS", version, flags, then the granule position (8
+    // bytes little-endian) and, at 22, the page's checksum over all of it.
+    auto* b = static_cast<std::uint8_t*> (ogg.getData());
+    const auto size = ogg.getSize();
+    if (size < 27)
+        return false;
+
+    size_t page = size - 27;
+
+    while (page > 0 && std::memcmp (b + page, "OggS", 4) != 0)
+        --page;
+
+    if (std::memcmp (b + page, "OggS", 4) != 0)
+        return false;
+
+    const auto pageSize = 27 + (size_t) b[page + 26];
+
+    if (page + pageSize > size)
+        return false;
+
+    size_t dataSize = 0;
+
+    for (size_t s = 0; s < b[page + 26]; ++s)
+        dataSize += b[page + 27 + s];
+
+    if (page + pageSize + dataSize != size)
+        return false;
+
+    for (int i = 0; i < 8; ++i)
+        b[page + 6 + (size_t) i] = (std::uint8_t) (granulePosition >> (8 * i));
+
+    // Ogg's CRC-32: polynomial 0x04c11db7, not reflected, starting at 0, over
+    // the page with its checksum field zeroed. A page whose checksum fails is
+    // skipped by the decoder, which would hide the claim.
+    std::memset (b + page + 22, 0, 4);
+    std::uint32_t crc = 0;
+
+    for (size_t i = page; i < size; ++i)
+    {
+        crc ^= (std::uint32_t) b[i] << 24;
+
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+
+    for (int i = 0; i < 4; ++i)
+        b[page + 22 + (size_t) i] = (std::uint8_t) (crc >> (8 * i));
+
+    return true;
+}
+
 void write (const juce::File& file, const juce::MemoryBlock& bytes)
 {
     file.replaceWithData (bytes.getData(), bytes.getSize());

@@ -7,8 +7,8 @@
 /**
     Builds WAV and AIFF files byte by byte, chunk by chunk, for tests that need
     files the framework's writers would never make: any size field, any bit
-    depth, any chunk order. Also patches the length field of a FLAC file the
-    framework wrote.
+    depth, any chunk order. Also patches the length fields of FLAC and Ogg
+    files the framework wrote.
 
     Sample data is a ramp of bytes, so a read of the wrong place shows.
 */
@@ -55,6 +55,10 @@ namespace AudioFileBytes
 
     /** Sets the sample count of a FLAC file's stream information. */
     bool setFlacTotalSamples (juce::MemoryBlock& flac, std::uint64_t totalSamples);
+
+    /** Sets the granule position (the sample count so far) of an Ogg file's
+        last page, and its checksum to match. */
+    bool setOggLastGranulePosition (juce::MemoryBlock& ogg, std::uint64_t granulePosition);
 
     void write (const juce::File& file, const juce::MemoryBlock& bytes);
 }
