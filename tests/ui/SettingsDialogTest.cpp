@@ -71,20 +71,6 @@ struct RealSettingsDialogTest : testing::Test
         return ModalHelpers::findChild<TarvolinTabbedComponent> (window);
     }
 
-    /** Runs the steps one after the other from the dialog's modal loop, a
-        little apart, so that the pages' asynchronous refills run between. */
-    static void runSteps (std::shared_ptr<std::vector<std::function<void()>>> steps, size_t index = 0)
-    {
-        if (index >= steps->size())
-            return;
-
-        juce::Timer::callAfterDelay (150, [steps, index]
-        {
-            (*steps)[index]();
-            runSteps (steps, index + 1);
-        });
-    }
-
     PictureResources resources;
     TarvolinLookAndFeel lf;
     ModalHelpers::ScopedDefaultLookAndFeel installed { lf };
@@ -114,55 +100,35 @@ TEST_F (RealSettingsDialogTest, OpensModallySwitchesTabsAndClosesWithEscapeStori
 
         auto* tabs = findTabs (*window);
         ASSERT_NE (tabs, nullptr);
-        juce::Component::SafePointer<juce::DialogWindow> safeWindow (window);
         const char* const pictures[] = { "settings-audio-setup", "settings-abbreviations-setup", "settings-folder-setup" };
 
-        auto steps = std::make_shared<std::vector<std::function<void()>>>();
-
+        // Each page as the user sees it, once its lists have filled; the
+        // loop runs here, inside the dialog's own.
         for (int tab = 0; tab < 3; ++tab)
         {
-            steps->push_back ([=, &shownPages]
-            {
-                if (safeWindow == nullptr)
-                    return;
+            tabs->setCurrentTabIndex (tab);
 
-                tabs->setCurrentTabIndex (tab);
+            // The picture shows a list; choosing a type stores nothing.
+            if (tab == 1)
+                tabs->getAbbreviationsPage().getTypeList().setSelectedId ((int) DrumType::kick);
 
-                // The picture shows a list; choosing a type stores nothing.
-                if (tab == 1)
-                    tabs->getAbbreviationsPage().getTypeList().setSelectedId ((int) DrumType::kick);
-                shownPages.add (tabs->getCurrentContentComponent() != nullptr
-                                    && tabs->getCurrentContentComponent()->isShowing() ? tabs->getCurrentTabName() : "");
-            });
+            MessagePump::until ([tabs] { return tabs->getAudioSetup().getRightOutputList().getNumItems() > 0; });
+            MessagePump::deliverPending();
 
-            steps->push_back ([=]
-            {
-                if (safeWindow != nullptr)
-                    ImageProbes::writePicture (ImageProbes::snapshot (*safeWindow), pictures[tab]);
-            });
+            auto* page = tabs->getCurrentContentComponent();
+            shownPages.add (page != nullptr && page->isShowing() ? tabs->getCurrentTabName() : juce::String());
+            ImageProbes::writePicture (ImageProbes::snapshot (*window), pictures[tab]);
         }
 
-        // Escape closes the dialog even while the keywords are edited.
-        steps->push_back ([=, &editorHadFocus]
-        {
-            if (safeWindow == nullptr)
-                return;
+        // Escape closes the dialog even while the keywords are edited; the
+        // key arrives as the window system hands it over.
+        tabs->setCurrentTabIndex (1);
+        auto& editor = tabs->getAbbreviationsPage().getKeywordEditor();
+        editor.grabKeyboardFocus();
+        editorHadFocus = editor.hasKeyboardFocus (false);
 
-            tabs->setCurrentTabIndex (1);
-            auto& editor = tabs->getAbbreviationsPage().getKeywordEditor();
-            editor.grabKeyboardFocus();
-            editorHadFocus = editor.hasKeyboardFocus (false);
-        });
-
-        steps->push_back ([=]
-        {
-            // As the window system hands the key over.
-            if (safeWindow != nullptr)
-                if (auto* peer = safeWindow->getPeer())
-                    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-        });
-
-        runSteps (steps);
+        if (auto* peer = window->getPeer())
+            peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
     });
 
     showSettingsDialog (prompts, devices.manager, settings.getSettingsFile(), settings.getFolder());

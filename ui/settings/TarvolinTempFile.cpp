@@ -58,6 +58,10 @@ TarvolinTempFile::TarvolinTempFile (juce::Component* windowToHideOnClose, juce::
         label->setColour (juce::Label::textColourId, juce::Colour (colour));
         addAndMakeVisible (*label);
     }
+
+    // A long path takes two lines at most, squeezed where needed; a third
+    // would run into the heading above it.
+    folderLabel.setBorderSize ({ 10, 1, 10, 1 });
 }
 
 TarvolinTempFile::~TarvolinTempFile() = default;
