@@ -59,9 +59,6 @@ TarvolinTempFile::TarvolinTempFile (juce::Component* windowToHideOnClose, juce::
         addAndMakeVisible (*label);
     }
 
-    // A long path takes two lines at most, squeezed where needed; a third
-    // would run into the heading above it.
-    folderLabel.setBorderSize ({ 10, 1, 10, 1 });
 }
 
 TarvolinTempFile::~TarvolinTempFile() = default;
@@ -96,6 +93,12 @@ void TarvolinTempFile::resized()
     saveButton.setBoundsRelative (0.15f, 0.85f, 0.2f, 0.12f);
     defaultsButton.setBoundsRelative (0.4f, 0.85f, 0.2f, 0.12f);
     cancelButton.setBoundsRelative (0.65f, 0.85f, 0.2f, 0.12f);
+
+    // A long path takes two lines at most, squeezed where needed: a third
+    // would run into the heading above it. The label reaches under "Browse";
+    // its text stops short of the button.
+    const auto underBrowse = juce::jmax (0, folderLabel.getRight() - browseButton.getX());
+    folderLabel.setBorderSize ({ 10, 1, 10, underBrowse + 6 });
 }
 
 void TarvolinTempFile::buttonClicked (juce::Button* button)
