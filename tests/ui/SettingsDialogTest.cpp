@@ -147,6 +147,30 @@ TEST_F (RealSettingsDialogTest, OpensModallySwitchesTabsAndClosesWithEscapeStori
     EXPECT_EQ (devices.openDeviceName(), "Fake A");
 }
 
+TEST_F (RealSettingsDialogTest, TheCloseButtonNeitherStoresNorRevertsTheChosenDevice)
+{
+    WhenModal whenShown ([&] (juce::Component& modal)
+    {
+        auto* window = dynamic_cast<juce::DialogWindow*> (&modal);
+        ASSERT_NE (window, nullptr);
+        auto* tabs = findTabs (*window);
+        ASSERT_NE (tabs, nullptr);
+
+        auto& deviceList = tabs->getAudioSetup().getDeviceList();
+        MessagePump::until ([&deviceList] { return deviceList.getText() == "Fake A"; });
+        deviceList.setSelectedItemIndex (2, juce::sendNotificationSync);
+
+        // As the window system's close button does.
+        window->userTriedToCloseWindow();
+    });
+
+    showSettingsDialog (prompts, devices.manager, settings.getSettingsFile(), settings.getFolder());
+
+    EXPECT_TRUE (whenShown.hasRun());
+    EXPECT_EQ (devices.openDeviceName(), "Fake B");
+    EXPECT_FALSE (AudioDeviceSetupFile::getFile (settings.getFolder()).exists());
+}
+
 TEST_F (RealSettingsDialogTest, ThePagesSaveAndCancelCloseTheDialog)
 {
     struct Case { int tab; const char* button; };
