@@ -62,6 +62,22 @@ public:
     void press (juce::Point<float> position)        { time += 1000; moveTo (position); send (position, left()); }
     void release (juce::Point<float> position)      { send (position, {}); }
 
+    void pressRight (juce::Point<float> position)   { time += 1000; moveTo (position); send (position, right()); }
+    void releaseRight (juce::Point<float> position) { send (position, {}); }
+
+    /** Two clicks close enough in time and place to count as one double-click. */
+    void doubleClick (juce::Point<float> position)
+    {
+        time += 1000;
+        moveTo (position);
+
+        for (int i = 0; i < 2; ++i)
+        {
+            send (position, left());
+            send (position, {});
+        }
+    }
+
     /** Moves with the button held, in small steps, as a hand would. */
     void dragTo (juce::Point<float> target, int steps = 6)
     {
@@ -73,6 +89,7 @@ public:
 
 private:
     static juce::ModifierKeys left()                 { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier); }
+    static juce::ModifierKeys right()                { return juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier); }
 
     void send (juce::Point<float> position, juce::ModifierKeys mods)
     {
@@ -284,6 +301,37 @@ TEST_F (BrowserDragAndDrop, GroupRowsDroppedOnTheTracksTableDoNothing)
     EXPECT_EQ (groupNames (b.workspace), juce::StringArray ({ "A", "B" }));
     EXPECT_EQ (shownTrackFiles (*second), juce::StringArray ({ "Snare", "OH" }));
     EXPECT_EQ (b.workspace.getCurrentGroup(), second);
+}
+
+TEST_F (BrowserDragAndDrop, RowsHearTheMouseAndTheAreaBelowThemHearsItsClicks)
+{
+    BrowserTestBench b;
+    ASSERT_NE (b.openKit ("a.vrk", { { "Kick.wav" } }, false, "A"), nullptr);
+    ASSERT_NE (b.openKit ("b.vrk", { { "Snare.wav" }, { "OH.wav" } }, false, "B"), nullptr);
+    OnScreen screen (b);
+    Pointer pointer (b.window);
+
+    pointer.moveTo (groupRowAt (0));
+    EXPECT_EQ (b.groupsTable->getHoveredRow(), 0);
+    pointer.moveTo (trackRowAt (1));
+    EXPECT_EQ (b.groupsTable->getHoveredRow(), -1);
+    EXPECT_EQ (b.tracksTable->getHoveredRow(), 1);
+
+    pointer.press (groupRowAt (0));
+    pointer.release (groupRowAt (0));
+    b.settle();
+    EXPECT_EQ (b.workspace.getCurrentGroupIndex(), 0);
+
+    // Below the rows, a right-click offers the menu and a double-click makes a group.
+    b.bench.prompts.pickNext (2);
+    const juce::Point<float> below { 60.0f, 250.0f };
+    pointer.pressRight (below);
+    pointer.releaseRight (below);
+    EXPECT_EQ (b.lastMenu(), juce::StringArray ({ "New Group (+)", "Open Group (+)" }));
+
+    pointer.doubleClick (below);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (b.getInvokedCommands(), (std::vector<int> { 17, 16 }));
 }
 
 //==============================================================================

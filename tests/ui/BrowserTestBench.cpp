@@ -1,6 +1,7 @@
 #include "BrowserTestBench.h"
 #include "support/StorageTestFiles.h"
 #include "support/TestAudioFiles.h"
+#include "support/TestMouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -129,9 +130,7 @@ TarvolinTableTrackCustomComponent* BrowserTestBench::trackRow (int row)
 juce::MouseEvent BrowserTestBench::mouseEvent (juce::Component& component, juce::ModifierKeys mods,
                                                juce::Point<float> position, int numClicks)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 0.0f, 0.0f, 0.0f,
-                             0.0f, 0.0f, &component, &component, now, position, now, numClicks, false);
+    return TestMouseEvents::make (component, position, mods, numClicks, position);
 }
 
 void BrowserTestBench::click (juce::Component& row, juce::ModifierKeys extraMods)

@@ -75,6 +75,14 @@ TEST (FileBrowserTables, ClicksOnGroupRowsMakeGroupsCurrent)
     b.settle();
     EXPECT_EQ (BrowserTestBench::selectedRows (*b.groupsTable), (Rows { 0, 1 })) << "from the anchor, row 0";
     EXPECT_EQ (b.workspace.getCurrentGroupIndex(), 0);
+
+    // The arrow keys move the selection, and the current group with it.
+    BrowserTestBench::click (*b.groupRow (1));
+    b.settle();
+    b.groupsTable->getTable().keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    b.settle();
+    EXPECT_EQ (b.workspace.getCurrentGroupIndex(), 2);
+    EXPECT_EQ (BrowserTestBench::selectedRows (*b.groupsTable), Rows { 2 });
 }
 
 TEST (FileBrowserTables, ClicksOnTrackRowsSelectTracks)
