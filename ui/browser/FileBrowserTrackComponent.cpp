@@ -266,7 +266,8 @@ void FileBrowserTrackComponent::exportTrackAtRow (int row)
         return;
 
     auto& prompts = workspace.getPrompts();
-    juce::File folder = workspace.getDefaultExportFolder();
+    const juce::WeakReference<Group> exportedGroup (group);
+    auto folder = workspace.getDefaultExportFolder();
 
     if (TarvolinSettings::getInstance().isUnset (TarvolinSettings::Field::exportPath))
     {
@@ -288,13 +289,11 @@ void FileBrowserTrackComponent::exportTrackAtRow (int row)
         folder = chosen.getFirst();
     }
 
-    // The chooser ran a modal loop: the group is looked up again.
-    group = getCurrentGroup();
-
-    if (group == nullptr || group->getTrack (index) == nullptr)
+    // The chooser ran a modal loop: the group must still be there.
+    if (exportedGroup == nullptr || exportedGroup->getTrack (index) == nullptr)
         return;
 
-    ExportTrackThread job (folder.getFullPathName(), group, index);
+    ExportTrackThread job (folder.getFullPathName(), exportedGroup.get(), index);
 
     if (job.outputFileExists())
     {
