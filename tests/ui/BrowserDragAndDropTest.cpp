@@ -468,12 +468,41 @@ TEST (BrowserPictures, RowsShowTheCurrentGroupTheSelectionTheHoverAndTheInsertio
     b.window.setLookAndFeel (nullptr);
 }
 
+/** The part of the main window the browser lives in: the window's
+    background and the browser's header, with the tables where the main
+    component places them. */
+struct BrowserInTheWindow : juce::Component
+{
+    BrowserInTheWindow (FileBrowserGroupComponent& groups, FileBrowserTrackComponent& tracks)
+    {
+        setSize (1280, 760);
+        addAndMakeVisible (groups);
+        addAndMakeVisible (tracks);
+        groups.setBounds (groupsBounds);
+        tracks.setBounds (971, 259, 285, 371);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.drawImage (background, getLocalBounds().toFloat());
+        g.drawImageAt (header, headerX, 231);
+    }
+
+    static inline const juce::Rectangle<int> groupsBounds { 836, 259, 135, 371 };
+    static constexpr int headerX = 838;
+    static inline const juce::Rectangle<int> browserArea { 826, 221, 440, 419 };
+
+    juce::Image background = juce::ImageCache::getFromFile (getResourceFile ("./Resources/bg.png"));
+    juce::Image header = juce::ImageCache::getFromFile (getResourceFile ("./Resources/fileBrowser/fileBrowserHeader.png"));
+};
+
 TEST (BrowserPictures, TheBrowserAsAUserSeesIt)
 {
     PictureResources resources;
     TarvolinLookAndFeel lf;
     BrowserTestBench b;
-    b.window.setLookAndFeel (&lf);
+    BrowserInTheWindow window (*b.groupsTable, *b.tracksTable);
+    window.setLookAndFeel (&lf);
 
     ASSERT_NE (b.openKit ("a.vrk", { { "Kick In.wav" } }, false, "Rock kit"), nullptr);
     ASSERT_NE (b.openKit ("b.vrk", { { "Kick In.wav", 1, 1, DrumType::kick, true },
@@ -492,15 +521,29 @@ TEST (BrowserPictures, TheBrowserAsAUserSeesIt)
     b.groupsTable->setHoveredRow (2);
     b.tracksTable->setHoveredRow (4);
 
-    const auto picture = [&b] (const juce::String& name)
+    const auto picture = [&window] (const juce::String& name)
     {
-        auto image = b.window.createComponentSnapshot (b.window.getLocalBounds(), true, 1.0f);
+        auto image = window.createComponentSnapshot (BrowserInTheWindow::browserArea, true, 1.0f);
         ImageProbes::writePicture (image, name);
         return image;
     };
 
     const auto plain = picture ("browser-selection-and-hover");
     EXPECT_FALSE (ImageProbes::isBlank (plain.convertedToFormat (juce::Image::ARGB)));
+
+    // The groups' pictures leave their first two columns clear, so the
+    // panel lines up with the header two pixels right of the table.
+    if (window.header.isValid())
+    {
+        const auto inPicture = [] (int x, int y) { return juce::Point<int> (x, y) - BrowserInTheWindow::browserArea.getPosition(); };
+        const auto rowY = BrowserInTheWindow::groupsBounds.getY() + rowHeight / 2;
+        const auto backgroundOnly = window.background.getPixelAt (BrowserInTheWindow::groupsBounds.getX(), rowY);
+        const auto edge = inPicture (BrowserInTheWindow::groupsBounds.getX(), rowY);
+        EXPECT_EQ (plain.getPixelAt (edge.x, edge.y), backgroundOnly) << "the window shows through the edge";
+
+        const auto panel = inPicture (BrowserInTheWindow::headerX, rowY);
+        EXPECT_NE (plain.getPixelAt (panel.x, panel.y), backgroundOnly) << "the row starts under the header's edge";
+    }
 
     b.tracksTable->itemDragMove (dragOver (*b.tracksTable, { 100, 3 * rowHeight }, firstRow()));
     picture ("browser-insertion-line");
@@ -511,6 +554,6 @@ TEST (BrowserPictures, TheBrowserAsAUserSeesIt)
     picture ("browser-drop-hint");
     b.groupsTable->itemDragExit (dragOver (*b.tracksTable, {}, firstRow()));
 
-    b.window.setLookAndFeel (nullptr);
+    window.setLookAndFeel (nullptr);
 }
 }

@@ -2,10 +2,13 @@
 // group (removed tracks included), rows and boxes that tick, and the answers
 // of its two buttons, headless and in the program's real dialog window.
 #include "BrowserTestBench.h"
+#include "support/ImageProbes.h"
 #include "support/ModalHelpers.h"
+#include "support/PictureResources.h"
 #include "ui/browser/FileBrowserTrackImportComponent.h"
 #include "ui/browser/FileBrowserTrackImportCustomComponent.h"
 #include "ui/dialogs/DesktopUserPrompts.h"
+#include "ui/look/TarvolinLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,7 @@ struct ImportFromGroupDialog : testing::Test
         }
     }
 
+    PictureResources pictures;     // before the dialog, which loads them
     BrowserTestBench b;
     std::unique_ptr<Group> source;
     std::unique_ptr<FileBrowserTrackImportComponent> dialog;
@@ -141,6 +145,10 @@ TEST_F (ImportFromGroupDialog, InTheProgramsDialogWindow)
     if (! ModalHelpers::hasDisplay())
         GTEST_SKIP() << "needs a display for the dialog window";
 
+    // As in the program: every window draws with the skin.
+    TarvolinLookAndFeel lf;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lf);
+
     DesktopUserPrompts prompts;
     int answer = -1;
 
@@ -148,6 +156,7 @@ TEST_F (ImportFromGroupDialog, InTheProgramsDialogWindow)
         ModalHelpers::WhenModal tick ([this] (juce::Component&)
         {
             row (2)->getTickBox().triggerClick();
+            row (0)->getTickBox().triggerClick();
             juce::Timer::callAfterDelay (100, [this] { dialog->getImportButton().triggerClick(); });
         });
 
@@ -157,12 +166,18 @@ TEST_F (ImportFromGroupDialog, InTheProgramsDialogWindow)
 
     EXPECT_EQ (answer, 1);
     Flags expected (12, false);
+    expected[0] = true;
     expected[3] = true;
     EXPECT_EQ (dialog->getImportFlags(), expected);
+
+    // The window let go of the dialog, which still shows the ticks.
+    ImageProbes::writePicture (dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f), "import-from-group");
 
     {
         ModalHelpers::WhenModal cancel ([this] (juce::Component&) { dialog->getCancelButton().triggerClick(); });
         EXPECT_EQ (prompts.runDialog (*dialog, "Import From Group (source.vrk)"), 0);
     }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 }

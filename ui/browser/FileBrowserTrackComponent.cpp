@@ -5,6 +5,7 @@
 #include "TarvolinDragDetails.h"
 #include "TarvolinTableTrackCustomComponent.h"
 #include "engine/files/FilePaths.h"
+#include "ui/look/TarvolinFonts.h"
 #include "workspace/ExportTrackThread.h"
 #include "workspace/TarvolinSettings.h"
 
@@ -111,7 +112,7 @@ void FileBrowserTrackComponent::paintCell (juce::Graphics& g, int row, int, int 
 
     g.setColour (rowIsSelected ? juce::Colours::white : juce::Colours::black);
     g.setOpacity (group->isTrackImported (index) ? 1.0f : 0.3f);
-    g.setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 16.0f, juce::Font::plain));
+    g.setFont (TarvolinFonts::getTableFont());
     g.drawText (BrowserNames::getLastPathComponent (group->getTrackName (index)), 35, 0, width - 4, height,
                 juce::Justification::centredLeft, true);
 }
