@@ -554,6 +554,12 @@ TEST (BrowserPictures, TheBrowserAsAUserSeesIt)
     picture ("browser-drop-hint");
     b.groupsTable->itemDragExit (dragOver (*b.tracksTable, {}, firstRow()));
 
+    auto* renamed = b.groupRow (0);
+    renamed->mouseDoubleClick (BrowserTestBench::mouseEvent (*renamed, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                                             { 30.0f, 20.0f }, 2));
+    picture ("browser-renaming");
+    renamed->textEditorReturnKeyPressed (renamed->getNameEditor());
+
     window.setLookAndFeel (nullptr);
 }
 }
