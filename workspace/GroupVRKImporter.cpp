@@ -89,15 +89,18 @@ JobOutcome GroupVRKImporter::importTrack (const JobControl& control)
                                                + destinationPath + ": " + what);
     };
 
-    if ((file.existsAsFile() ? file.getSize() : 0) < regionStart)
-        return fail (StorageChangeText::refused ("the file does not hold the group's tracks"));
-
     // The copy's region and the new trailer go over the old trailer, which is
     // kept until the new one is whole (in a journal beside the user's file).
     juce::String problem;
 
     if (! to->beginStorageChange (regionStart, problem))
         return fail (StorageChangeText::refused (problem));
+
+    if ((file.existsAsFile() ? file.getSize() : 0) < regionStart)
+    {
+        to->rollBackStorageChange (problem);
+        return fail (StorageChangeText::refused ("the file does not hold the group's tracks"));
+    }
 
     // A cancel that cannot be undone has become a failure.
     auto undo = [&] (JobOutcome result, const juce::String& why)

@@ -178,15 +178,18 @@ GroupVRKWriter::Ending GroupVRKWriter::writeIntoStorageFile (Group& targetGroup,
         if (targetGroup.isTrackImported (later))
             return fail (StorageChangeText::refused ("tracks after it are already written"));
 
-    if (regionStart < 0 || (file.existsAsFile() ? file.getSize() : 0) < regionStart)
-        return fail (StorageChangeText::refused ("the file does not hold the tracks before it"));
-
     // The region and the new trailer go over the old trailer, which is kept
     // until the new one is whole (in a journal beside the user's file).
     juce::String problem;
 
-    if (! targetGroup.beginStorageChange (regionStart, problem))
+    if (! targetGroup.beginStorageChange (juce::jmax<juce::int64> (0, regionStart), problem))
         return fail (StorageChangeText::refused (problem));
+
+    if (regionStart < 0 || (file.existsAsFile() ? file.getSize() : 0) < regionStart)
+    {
+        targetGroup.rollBackStorageChange (problem);
+        return fail (StorageChangeText::refused ("the file does not hold the tracks before it"));
+    }
 
     // A cancel that cannot be undone has become a failure.
     auto undo = [&] (Ending ending, const juce::String& why)

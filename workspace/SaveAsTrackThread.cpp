@@ -121,7 +121,7 @@ JobOutcome SaveAsTrackThread::saveByCopying (Group& target, const JobControl& co
     ReplacementFile copy (targetFile);
 
     if (! copy.isValid())
-        return fail ("The file cannot be created there: " + DurableFiles::describeError (copy.getErrorNumber()) + "."
+        return fail ("The file cannot be created there: " + DurableFiles::describeCreationError (copy.getErrorNumber()) + "."
                      + unchanged);
 
     {

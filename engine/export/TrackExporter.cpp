@@ -261,7 +261,7 @@ TrackExporter::Outcome TrackExporter::writeTrack (int trackIndex, const Track& t
     if (! replacement->isValid())
     {
         printDiagnostic (path + " - Failed to open file.");
-        problems.add (path + " could not be created: " + DurableFiles::describeError (replacement->getErrorNumber()) + ".");
+        problems.add (path + " could not be created: " + DurableFiles::describeCreationError (replacement->getErrorNumber()) + ".");
         return Outcome::failed;
     }
 

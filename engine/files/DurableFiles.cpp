@@ -90,4 +90,12 @@ juce::String describeError (int errorNumber)
     const juce::String text (std::strerror (errorNumber));
     return text.substring (0, 1).toLowerCase() + text.substring (1);
 }
+
+juce::String describeCreationError (int errorNumber)
+{
+    if (errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS)
+        return "the folder is write-protected";
+
+    return describeError (errorNumber);
+}
 }

@@ -33,4 +33,8 @@ namespace DurableFiles
         follow "because": "the disk is full", "the file is write-protected", or
         the system's own words. */
     juce::String describeError (int errorNumber);
+
+    /** The same for a file that could not be made in a folder: a protection
+        is the folder's ("the folder is write-protected"). */
+    juce::String describeCreationError (int errorNumber);
 }
