@@ -10,8 +10,10 @@
 #include "support/StorageTestFiles.h"
 #include "support/TemporaryFolder.h"
 #include "support/WithoutFileOverride.h"
+#include "support/WorkspaceTestBench.h"
 #include "workspace/ExportGroupThread.h"
 #include "workspace/GroupVRKWriter.h"
+#include "workspace/OpenGroupThread.h"
 #include "workspace/SaveAsTrackThread.h"
 #include "workspace/SaveTrackThread.h"
 
@@ -128,6 +130,16 @@ TEST_F (StorageSafetyTest, AFileAnotherProgramHasOpenIsNeitherOpenedNorReplaced)
         Group reader (storage.getFullPathName(), thread, nullptr, nullptr, {}, Group::Access::readOnly);
         EXPECT_TRUE (reader.isLoadedOk());
         EXPECT_EQ (reader.getNumTracks(), 2);
+
+        // The workspace's opening says so; its source of an import reads it.
+        WorkspaceTestBench bench;
+        auto& workspace = bench.makeWorkspace();
+        OpenGroupThread opening (storage.getFullPathName(), workspace);
+        EXPECT_EQ (opening.run ({}), JobOutcome::failed);
+        EXPECT_EQ (opening.getFailureMessage(), refused.getOpenRefusalMessage());
+        const auto source = workspace.createGroupFromFile (storage.getFullPathName());
+        ASSERT_NE (source, nullptr);
+        EXPECT_EQ (source->getNumTracks(), 2);
 
         // Nor does a save of another group take its place.
         auto another = open ("earlier.vrk");
