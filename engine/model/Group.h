@@ -23,6 +23,14 @@
     The workspace owns the groups; a group owns its tracks, its playback and
     its overview job; everyone else holds weak references to groups and tracks.
 
+    A group is its files' only writer: it locks its storage file (and, after
+    an analysis moved it onto a new working file, the user's file it came
+    from) for as long as it is open, checks before every change in place that
+    the file is the one it last read or wrote, and changes the user's file
+    only through journalled changes (beginStorageChange), which a crash
+    leaves as the version before or after. Its StorageFileKeeper holds all of
+    that.
+
     Threads:
     - The model and storage operations run on the message thread, or on a job's
       thread while the message thread waits; the overview job runs on the
