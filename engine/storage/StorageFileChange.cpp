@@ -218,7 +218,12 @@ bool StorageFileChange::commit()
         }
 
         // Once the journal is gone the change counts; the file is on the disk.
-        getJournalFile (file).deleteFile();
+        // A journal that cannot be removed is emptied, so that it is taken
+        // for one cut short and never puts the old end back.
+        const auto journal = getJournalFile (file);
+
+        if (! journal.deleteFile())
+            RawFileWriter (journal, RawFileWriter::Opening::existingOnly).truncate (0);
     }
 
     finished = true;

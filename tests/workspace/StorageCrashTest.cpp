@@ -1,12 +1,12 @@
-// Each operation that changes a user's file, killed at every write, cut, sync
-// and rename it makes, one case at a time: afterwards every file it changes
+// Each operation that changes a user's file, killed at every write, cut, sync,
+// rename and removal it makes on the files, one case at a time: afterwards every file it changes
 // opens as the version before the operation or the one after it, nothing the
 // program named is left over once it works on the files again, and running
 // the operation again completes it.
 //
 // A child process runs the operation under strace, which kills it (SIGKILL)
 // at the n-th call of one system call; a first traced run tells which calls
-// belong to the operation.
+// belong to the operation and work on the fixture's files and folders.
 #include "support/StorageCrashOperations.h"
 #include "support/TemporaryFolder.h"
 
@@ -19,8 +19,9 @@ extern char** environ;
 
 namespace
 {
+// Every call that writes, cuts, syncs, renames or removes.
 const juce::StringArray injectedCalls { "write", "pwrite64", "ftruncate", "fsync", "fdatasync",
-                                        "rename", "renameat", "renameat2" };
+                                        "rename", "renameat", "renameat2", "unlink", "unlinkat" };
 
 const juce::String changeBegins ("tarvolin-crash-child: change begins"), changeEnds ("tarvolin-crash-child: change ends");
 
@@ -87,16 +88,14 @@ ProcessEnd runProcess (const juce::StringArray& arguments)
     return end;
 }
 
-/** How many calls of each injected system call the child's main thread made
-    before the change, and during it. */
-struct CallCounts
+/** The calls of the change that work on the fixture's files and folders, by
+    system call: the number of each call in the child's main thread, counted
+    from its start as strace counts. Calls on other descriptors (the
+    sanitizers write to pipes of their own) are left out. */
+std::map<juce::String, std::vector<int>> findCallsOfTheChange (const juce::File& log, const juce::File& fixture)
 {
-    std::map<juce::String, int> before, during;
-};
-
-CallCounts parseTrace (const juce::File& log)
-{
-    CallCounts counts;
+    std::map<juce::String, std::vector<int>> calls;
+    std::map<juce::String, int> counts;
     juce::StringArray lines;
     log.readLines (lines);
 
@@ -118,20 +117,20 @@ CallCounts parseTrace (const juce::File& log)
             continue;
 
         const auto name = call.upToFirstOccurrenceOf ("(", false, false);
+        const auto number = ++counts[name];
 
         if (stage == during && line.contains (changeEnds))
             stage = after;
 
-        if (stage == before)
-            ++counts.before[name];
-        else if (stage == during)
-            ++counts.during[name];
+        // With -y, a descriptor shows the path it is open on.
+        if (stage == during && line.contains (fixture.getFullPathName()))
+            calls[name].push_back (number);
 
         if (stage == before && line.contains (changeBegins))
             stage = during;
     }
 
-    return counts;
+    return calls;
 }
 
 /** Everything in a folder and below it that the program names for itself. */
@@ -216,30 +215,26 @@ TEST_P (StorageCrashTest, KilledAtEveryWriteCutSyncAndRenameTheFilesAreTheOldOrT
     for (auto& [file, version] : newVersions)
         ASSERT_NE (version, "<does not open>") << file;
 
-    // Which calls the change makes.
+    // Which calls the change makes on the fixture's files.
     copyFolder (pristine, work);
     const auto log = temp.getChildFile ("trace.log");
-    const auto traced = runProcess ({ strace.getFullPathName(), "-f", "-qq", "-s", "64", "-o", log.getFullPathName(),
+    const auto traced = runProcess ({ strace.getFullPathName(), "-f", "-qq", "-y", "-s", "64", "-o", log.getFullPathName(),
                                       "-e", "trace=" + injectedCalls.joinIntoString (","),
                                       child.getFullPathName(), operation, work.getFullPathName() });
     ASSERT_TRUE (traced.exited && traced.code == 0);
-    const auto counts = parseTrace (log);
     int numCases = 0;
 
-    for (auto& call : injectedCalls)
+    for (auto& [call, numbers] : findCallsOfTheChange (log, folder))
     {
-        const auto before = counts.before.count (call) > 0 ? counts.before.at (call) : 0;
-        const auto during = counts.during.count (call) > 0 ? counts.during.at (call) : 0;
-
-        for (int n = 1; n <= during; ++n)
+        for (size_t i = 0; i < numbers.size(); ++i)
         {
-            const auto when = before + n;
-            SCOPED_TRACE (operation + ", killed at " + call + " " + juce::String (n) + " of " + juce::String (during)
-                          + " (call " + juce::String (when) + " of the process)");
+            const auto when = numbers[i];
+            SCOPED_TRACE (operation + ", killed at " + call + " " + juce::String ((int) i + 1) + " of "
+                          + juce::String ((int) numbers.size()) + " (call " + juce::String (when) + " of the process)");
             ++numCases;
 
             copyFolder (pristine, folder);
-            const auto killed = runProcess ({ strace.getFullPathName(), "-f", "--seccomp-bpf", "-qq", "-o", "/dev/null",
+            const auto killed = runProcess ({ strace.getFullPathName(), "-f", "-qq", "-o", "/dev/null",
                                               "-e", "trace=" + call,
                                               "-e", "inject=" + call + ":signal=KILL:when=" + juce::String (when),
                                               child.getFullPathName(), operation, folder.getFullPathName() });
