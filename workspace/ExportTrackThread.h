@@ -18,6 +18,9 @@ class Group;
     deleteOutputFile() after a cancelled run, and reads hasFailed() and
     getProblems() to tell the user what could not be written.
 
+    The export is written beside its file and renamed over it once whole: a
+    run that is cancelled or fails leaves the earlier export as it was.
+
     run() executes on the job's thread while the message thread waits, so the
     group and its tracks do not change meanwhile, or in place in tests.
     Everything else runs on the message thread.

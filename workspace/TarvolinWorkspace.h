@@ -168,13 +168,16 @@ public:
     juce::StringArray getRecentFiles() const;
 
     /** A group read from an existing ".vrk" file, not added: the source of
-        tracks to import from it. nullptr for any other path. */
+        tracks to import from it, only read (it takes no lock, so a file open
+        in a group still serves). nullptr for any other path. */
     std::unique_ptr<Group> createGroupFromFile (const juce::String& path);
 
     /** A group with the workspace's read-ahead thread, transport, pool and
         user folder, not added: loaded from path, or new when path is empty.
-        Safe from a job's thread: it uses only what construction fixed. */
-    std::unique_ptr<Group> makeGroup (const juce::String& path);
+        A group with readWrite access locks its file; one that did not load
+        says why in Group::getOpenRefusalMessage. Safe from a job's thread: it
+        uses only what construction fixed. */
+    std::unique_ptr<Group> makeGroup (const juce::String& path, Group::Access access = Group::Access::readWrite);
 
     /** A copy of the source in a new working file, holding its tracks that
         are not removed in the source's display order, with its name and

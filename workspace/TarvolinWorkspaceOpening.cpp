@@ -7,9 +7,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 
-std::unique_ptr<Group> TarvolinWorkspace::makeGroup (const juce::String& path)
+std::unique_ptr<Group> TarvolinWorkspace::makeGroup (const juce::String& path, Group::Access access)
 {
-    return std::make_unique<Group> (path, readAheadThread, &transport, &threadPool, userFolder);
+    return std::make_unique<Group> (path, readAheadThread, &transport, &threadPool, userFolder, access);
 }
 
 Group* TarvolinWorkspace::newGroup (bool committed, bool broadcast)
@@ -129,7 +129,8 @@ std::unique_ptr<Group> TarvolinWorkspace::createGroupFromFile (const juce::Strin
     if (! file.existsAsFile() || ! file.hasFileExtension ("vrk"))
         return nullptr;
 
-    return makeGroup (absolutePath);
+    // Only read, so a file open in a group (of this program or another) still serves.
+    return makeGroup (absolutePath, Group::Access::readOnly);
 }
 
 std::unique_ptr<Group> TarvolinWorkspace::rebuildGroup (Group* source, const juce::String& title,

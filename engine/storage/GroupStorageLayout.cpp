@@ -1,5 +1,6 @@
 #include "engine/storage/GroupStorageLayout.h"
 #include "engine/model/Track.h"
+#include "engine/files/RawFileWriter.h"
 
 #include <bit>
 #include <cstdio>
@@ -17,27 +18,35 @@ namespace
     constexpr juce::int64 stagingFrames = 1 << 16;
 
     //==============================================================================
-    // Unbuffered, so that every write reports exactly whether all its bytes
-    // reached the file (a buffered stream loses a short write in its flush).
-    std::unique_ptr<juce::FileOutputStream> openForWriting (const juce::File& file)
-    {
-        auto stream = std::make_unique<juce::FileOutputStream> (file, 0);
+    // The error of the last failed write on this thread, for the caller's message.
+    thread_local int lastWriteError = 0;
 
-        if (stream->failedToOpen())
+    // Through the system's own calls: every write reports exactly whether all
+    // its bytes reached the file and why not, and nothing waits for the disk
+    // (the caller syncs once, when the whole change is written).
+    std::unique_ptr<RawFileWriter> openForWriting (const juce::File& file)
+    {
+        lastWriteError = 0;
+        auto writer = std::make_unique<RawFileWriter> (file);
+
+        if (! writer->isOpen())
+        {
+            lastWriteError = writer->getErrorNumber();
             return {};
+        }
 
-        return stream;
+        return writer;
     }
 
-    bool flushAndCheck (juce::FileOutputStream& stream)
+    bool noteFailure (const RawFileWriter& writer)
     {
-        stream.flush();
-        return stream.getStatus().wasOk();
+        lastWriteError = writer.getErrorNumber();
+        return false;
     }
 
-    bool writeFloats (juce::OutputStream& stream, const float* data, juce::int64 count)
+    bool writeFloats (RawFileWriter& writer, juce::int64 position, const float* data, juce::int64 count)
     {
-        return stream.write (data, (size_t) count * sizeof (float));
+        return writer.writeAt (position, data, (size_t) count * sizeof (float)) || noteFailure (writer);
     }
 
     void writeText (juce::MemoryOutputStream& out, const juce::String& text)
@@ -274,18 +283,26 @@ bool writeTrackSamples (const juce::File& file, Track& track, juce::int64 region
 
     record.sampleOffset = (std::uint64_t) regionStart;
 
-    auto stream = openForWriting (file);
+    auto writer = openForWriting (file);
 
-    if (stream == nullptr || ! stream->setPosition (regionStart + start * getFrameBytes (record)))
+    if (writer == nullptr)
         return false;
+
+    auto position = regionStart + start * getFrameBytes (record);
 
     if (! processed)
     {
         for (auto done = start; done < end; done += samplesPerPiece)
-            if (! writeFloats (*stream, track.getSamples() + done, juce::jmin<juce::int64> (samplesPerPiece, end - done)))
+        {
+            const auto piece = juce::jmin<juce::int64> (samplesPerPiece, end - done);
+
+            if (! writeFloats (*writer, position, track.getSamples() + done, piece))
                 return false;
 
-        return flushAndCheck (*stream);
+            position += piece * (juce::int64) sizeof (float);
+        }
+
+        return true;
     }
 
     LargeVector<float> staging ((size_t) (juce::jmin (count, stagingFrames) * numProcessedChannels));
@@ -303,11 +320,13 @@ bool writeTrackSamples (const juce::File& file, Track& track, juce::int64 region
             *frame++ = track.getSamples()[i];
         }
 
-        if (! writeFloats (*stream, staging.data(), frames * numProcessedChannels))
+        if (! writeFloats (*writer, position, staging.data(), frames * numProcessedChannels))
             return false;
+
+        position += frames * numProcessedChannels * (juce::int64) sizeof (float);
     }
 
-    return flushAndCheck (*stream);
+    return true;
 }
 
 bool writeTrackOverviews (const juce::File& file, Track& track, juce::int64 overviewOffset)
@@ -324,20 +343,25 @@ bool writeTrackOverviews (const juce::File& file, Track& track, juce::int64 over
 
     track.getRecord().overviewOffset = (std::uint64_t) overviewOffset;
 
-    auto stream = openForWriting (file);
+    auto writer = openForWriting (file);
 
-    if (stream == nullptr || ! stream->setPosition (overviewOffset))
+    if (writer == nullptr)
         return false;
+
+    auto position = overviewOffset;
 
     if (processed)
+    {
         for (int layer = 0; layer < Track::numStoredLayers; ++layer)
-            if (! writeFloats (*stream, track.getLayerOverview (layer), overviewSize))
+        {
+            if (! writeFloats (*writer, position, track.getLayerOverview (layer), overviewSize))
                 return false;
 
-    if (! writeFloats (*stream, track.getOverview(), overviewSize))
-        return false;
+            position += overviewBlockBytes;
+        }
+    }
 
-    return flushAndCheck (*stream);
+    return writeFloats (*writer, position, track.getOverview(), overviewSize);
 }
 
 bool writeStorageTrailer (const juce::File& file, std::span<Track* const> tracks,
@@ -347,9 +371,9 @@ bool writeStorageTrailer (const juce::File& file, std::span<Track* const> tracks
     const auto numTracks = (int) tracks.size();
     const auto regionEnd = numTracks > 0 ? getRegionOffset (tracks, numTracks - 1, true) : 0;
 
-    auto stream = openForWriting (file);
+    auto writer = openForWriting (file);
 
-    if (stream == nullptr || ! stream->setPosition (regionEnd) || stream->truncate().failed())
+    if (writer == nullptr)
         return false;
 
     // The trailer is put together in memory and written in one go; positions
@@ -400,10 +424,23 @@ bool writeStorageTrailer (const juce::File& file, std::span<Track* const> tracks
     trailer.writeInt64 ((juce::int64) (analysed ? analysedTag : 0));
     trailer.writeFloat (fileVersion);
 
-    if (! stream->write (trailer.getData(), trailer.getDataSize()))
-        return false;
+    // Written over the old trailer first and cut after: the file only grows
+    // where the new trailer is longer, so a full disk fails before anything
+    // of the old one is given up.
+    const auto trailerEnd = regionEnd + (juce::int64) trailer.getDataSize();
 
-    return flushAndCheck (*stream);
+    if (! writer->writeAt (regionEnd, trailer.getData(), trailer.getDataSize()))
+        return noteFailure (*writer);
+
+    if (writer->getSize() != trailerEnd && ! writer->truncate (trailerEnd))
+        return noteFailure (*writer);
+
+    return true;
+}
+
+int getLastWriteError() noexcept
+{
+    return lastWriteError;
 }
 
 //==============================================================================

@@ -89,7 +89,7 @@ TEST_F (GroupTest, NewGroupsAreNumberedAndWorkOnARandomFile)
     ASSERT_TRUE (first->writeStorageTrailer (first->getStoragePath()));
     const juce::File workingFile (first->getStoragePath());
     {
-        Group loaded (workingFile.getFullPathName(), thread, nullptr);
+        Group loaded (workingFile.getFullPathName(), thread, nullptr, nullptr, {}, Group::Access::readOnly);
         EXPECT_TRUE (loaded.isLoadedOk());
         EXPECT_FALSE (loaded.isNeverSaved());
     }
@@ -271,7 +271,7 @@ TEST_F (GroupTest, ReloadKeepsRemovedTracksAndReportsRatesAndDepths)
     EXPECT_FALSE (group->isModified());
 
     TarvolinProblemReport::clear();
-    Group loaded (group->getStoragePath(), thread, nullptr);
+    Group loaded (group->getStoragePath(), thread, nullptr, nullptr, {}, Group::Access::readOnly);
 
     ASSERT_TRUE (loaded.isLoadedOk());
     EXPECT_EQ (loaded.getName(), "Sitzung");

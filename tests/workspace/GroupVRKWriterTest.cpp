@@ -180,7 +180,7 @@ TEST_F (GroupVRKWriterTest, AStereoFileBecomesTwoTracksLeftAndRight)
     EXPECT_FALSE (group->isModified()) << "the trailer holds everything";
     EXPECT_TRUE (group->needsAnalysis());
 
-    Group loaded (storage.getFullPathName(), thread, nullptr);
+    Group loaded (storage.getFullPathName(), thread, nullptr, nullptr, {}, Group::Access::readOnly);
     ASSERT_TRUE (loaded.isLoadedOk());
     ASSERT_EQ (loaded.getNumTracks(), 2);
     EXPECT_EQ (loaded.getSampleRate(), 48000.0);
@@ -305,7 +305,7 @@ TEST_F (GroupVRKWriterTest, CancelIsHonouredAndUndone)
         EXPECT_EQ (group->removePendingTracks(), 1);
     }
 
-    Group loaded (storage.getFullPathName(), thread, nullptr);
+    Group loaded (storage.getFullPathName(), thread, nullptr, nullptr, {}, Group::Access::readOnly);
     EXPECT_EQ (loaded.getNumTracks(), 1);
 }
 }
