@@ -375,7 +375,8 @@ private:
     bool saveGroupAsInFlow (int index, const juce::File& target);
     bool refuseSaveTarget (const Group& group, const juce::File& target);
     bool closeGroupInFlow (int index, bool offerNoToAll);
-    void replaceGroup (int index, std::unique_ptr<Group> replacement, bool oldFileReplaced);
+    Group* storeRebuiltGroup (Group& group, const juce::File& target, const juce::String& title, bool inPlace);
+    void replaceGroup (int index, std::unique_ptr<Group> replacement, bool oldFileReplaced, const juce::String& fileName);
     void showFailures (const juce::StringArray& failures);
     void takeOverviewJobsOffPool();
     void resetZoom();

@@ -3,7 +3,6 @@
 // name, and closed once its save is complete.
 
 #include "TarvolinWorkspace.h"
-#include "ReplacingFiles.h"
 #include "SaveAsTrackThread.h"
 #include "SaveTrackThread.h"
 #include "engine/files/FilePaths.h"
@@ -17,10 +16,6 @@ namespace
         return "The group " + group.getName() + " was not saved: saving was cancelled.";
     }
 
-    juce::String withFileUnchanged (const juce::String& why, const juce::File& file)
-    {
-        return why + (why.endsWithChar ('.') ? " " : ". ") + "The file " + file.getFullPathName() + " is unchanged.";
-    }
 }
 
 bool TarvolinWorkspace::needsSaving (const Group& group)
@@ -73,40 +68,7 @@ Group* TarvolinWorkspace::compactGroupInFlow (Group* group)
     if (group == nullptr || ! group->hasRemovedTracks())
         return group;
 
-    const auto index = indexOfGroup (group);
-    jassert (index >= 0);
-
-    if (index < 0)
-        return nullptr;
-
-    auto rebuilt = rebuildForSaving (*group, "Saving disk space");
-
-    if (rebuilt == nullptr)
-        return nullptr;
-
-    // Only once the copy is complete does it take the file's place, in one
-    // rename: after a crash the file is the old group or the new one.
-    const auto target = fileFromPath (makeAbsolutePath (group->getStoragePath()));
-    juce::String why;
-
-    if (! ReplacingFiles::replace (fileFromPath (rebuilt->getStoragePath()), target, why))
-    {
-        prompts.warn (withFileUnchanged ("The group " + group->getName() + " could not be saved into "
-                                             + target.getFullPathName() + " because " + why + ".", target));
-        return nullptr;
-    }
-
-    // The new group works on the same file as the old one did, a working
-    // file staying a working file.
-    rebuilt->setStoragePath (target.getFullPathName());
-    rebuilt->setSavedFolder (group->getSavedFolder());
-    rebuilt->setFileName (group->getFileName());
-    rebuilt->setNeverSaved (group->isNeverSaved());
-    rebuilt->setHasStorageFile (group->hasStorageFile());
-    rebuilt->openStorageReader (true);
-
-    replaceGroup (index, std::move (rebuilt), true);
-    return getGroup (index);
+    return storeRebuiltGroup (*group, fileFromPath (makeAbsolutePath (group->getStoragePath())), "Saving disk space", true);
 }
 
 Group* TarvolinWorkspace::compactGroupAsInFlow (Group* group, const juce::File& target)
@@ -120,39 +82,53 @@ Group* TarvolinWorkspace::compactGroupAsInFlow (Group* group, const juce::File& 
     if (target == fileFromPath (makeAbsolutePath (group->getStoragePath())))
         return compactGroupInFlow (group);
 
-    const auto index = indexOfGroup (group);
+    return storeRebuiltGroup (*group, target, "Saving group as " + target.getFullPathName(), false);
+}
+
+Group* TarvolinWorkspace::storeRebuiltGroup (Group& group, const juce::File& target, const juce::String& title,
+                                             bool inPlace)
+{
+    const auto index = indexOfGroup (&group);
     jassert (index >= 0);
 
     if (index < 0)
         return nullptr;
 
-    auto rebuilt = rebuildForSaving (*group, "Saving group as " + target.getFullPathName());
+    auto rebuilt = rebuildForSaving (group, title);
 
     if (rebuilt == nullptr)
         return nullptr;
 
-    juce::String why;
+    // Only the complete copy takes the target's place, written beside it and
+    // renamed over it: after a crash the file is the old group or the new one.
+    // A failure or a cancel deletes the copy with the rebuilt group.
+    SaveAsTrackThread job (*rebuilt, fileFromPath (rebuilt->getStoragePath()), target, &group);
+    const auto outcome = prompts.runJob (job);
 
-    if (! ReplacingFiles::replace (fileFromPath (rebuilt->getStoragePath()), target, why))
+    if (outcome != JobOutcome::completed)
     {
-        const auto message = "The group " + group->getName() + " could not be saved as " + target.getFullPathName()
-                             + " because " + why + ".";
-        prompts.warn (target.existsAsFile() ? withFileUnchanged (message, target) : message);
+        prompts.warn (job.getFailureMessage().isNotEmpty() ? job.getFailureMessage() : notSavedBecauseCancelled (group));
         return nullptr;
     }
 
-    rebuilt->setStoragePath (target.getFullPathName());
-    rebuilt->setSavedFolder (target.getParentDirectory().getFullPathName());
-    rebuilt->setFileName (target.getFullPathName());
-    rebuilt->setHasStorageFile (true);
-    rebuilt->openStorageReader (true);
+    auto fileName = target.getFullPathName();
 
-    // The old group keeps its own file; a working file goes with it.
-    replaceGroup (index, std::move (rebuilt), false);
+    // In place, a working file stays a working file, and a group that keeps
+    // the user's file after an analysis keeps it.
+    if (inPlace)
+    {
+        rebuilt->setSavedFolder (group.getSavedFolder());
+        rebuilt->setNeverSaved (group.isNeverSaved());
+        rebuilt->setHasStorageFile (group.hasStorageFile());
+        fileName = group.getFileName();
+    }
+
+    replaceGroup (index, std::move (rebuilt), inPlace, fileName);
     return getGroup (index);
 }
 
-void TarvolinWorkspace::replaceGroup (int index, std::unique_ptr<Group> replacement, bool oldFileReplaced)
+void TarvolinWorkspace::replaceGroup (int index, std::unique_ptr<Group> replacement, bool oldFileReplaced,
+                                      const juce::String& fileName)
 {
     auto* added = replacement.get();
     listenTo (*added);
@@ -165,9 +141,13 @@ void TarvolinWorkspace::replaceGroup (int index, std::unique_ptr<Group> replacem
     // Its path now names the new group's file, which must not go with it.
     if (oldFileReplaced)
         old->setNeverSaved (false);
+    else
+        addToRecentFiles (*old);
 
-    addToRecentFiles (*old);
     old.reset();
+
+    // The old group held the lock on the user's file until now.
+    added->setFileName (fileName);
 
     addToRecentFiles (*added);
     setCurrentGroup (index);
@@ -228,7 +208,11 @@ bool TarvolinWorkspace::saveGroupInFlow (int index)
         return false;
     }
 
-    // The compaction made it current again; the trailer is rewritten in place.
+    // A compacted group is stored already; otherwise its trailer is
+    // rewritten in place.
+    if (saved != group)
+        return true;
+
     detachTransport();
     SaveTrackThread job (*saved);
     const auto outcome = prompts.runJob (job);

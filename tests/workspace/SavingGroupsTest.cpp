@@ -6,7 +6,7 @@
 #include "support/StorageTestFiles.h"
 #include "support/WorkspaceTestBench.h"
 #include "engine/storage/TarvolinFormatReader.h"
-#include "workspace/ReplacingFiles.h"
+#include "engine/files/AdvisoryFileLock.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ TEST_F (SavingGroupsTest, EveryAnswerToTheSaveQuestion)
         { "own file, cancel",                   Kind::ownFile,    false, "Cancel", Chooser::notAsked, false, 0, {} },
         { "never saved, yes",                   Kind::neverSaved, false, "Yes",    Chooser::chooses,  true,  3, { "Saving Track <file>" } },
         { "never saved with a removed track, yes", Kind::neverSaved, true, "Yes",  Chooser::chooses,  true,  2,
-          { "Saving group as <file> (track: 1/2)", "Saving group as <file> (track: 2/2)" } },
+          { "Saving group as <file> (track: 1/2)", "Saving group as <file> (track: 2/2)", "Saving Track <file>" } },
         { "never saved, yes, chooser cancelled", Kind::neverSaved, false, "Yes",   Chooser::cancels,  false, 0, {} },
         { "never saved, no",                    Kind::neverSaved, true,  "No",     Chooser::notAsked, true,  0, {} },
         { "never saved, cancel",                Kind::neverSaved, false, "Cancel", Chooser::notAsked, false, 0, {} },
@@ -289,8 +289,10 @@ TEST_F (SavingGroupsTest, ACompactedGroupKeepsItsPlaceItsFileAndItsSettings)
     EXPECT_EQ (juce::File (compacted->getSelectedTrack()->getPath()).getFileName(), "Tom.wav");
     EXPECT_EQ (countStoredTracks (juce::File (path)), 3);
     EXPECT_EQ (bench.getWorkingFiles().size(), 0) << "no file left beside the user's";
-    EXPECT_EQ (getJobTitles(), juce::StringArray ({ "Saving disk space (track: 1/3)", "Saving disk space (track: 2/3)",
-                                                    "Saving disk space (track: 3/3)" }));
+    juce::StringArray titles ({ "Saving disk space (track: 1/3)", "Saving disk space (track: 2/3)",
+                                "Saving disk space (track: 3/3)" });
+    titles.add ("Saving Track " + path);
+    EXPECT_EQ (getJobTitles(), titles);
 
     // Reopened, it shows what it showed.
     workspace().removeGroup (1);
@@ -306,7 +308,69 @@ TEST_F (SavingGroupsTest, ACompactedGroupKeepsItsPlaceItsFileAndItsSettings)
 
     // Nothing to compact: the same group, nothing run.
     EXPECT_EQ (workspace().compactGroup (reopened), reopened);
-    EXPECT_EQ (bench.prompts.getJobs().size(), 3u);
+    EXPECT_EQ (bench.prompts.getJobs().size(), 4u);
+}
+
+TEST_F (SavingGroupsTest, TheCompactedGroupTakesOverTheFileAndItsLockFromTheGroupItReplaces)
+{
+    // Compacted in place, or onto the user's file that a group keeps while it
+    // works on an analysis's file: the old group holds the lock on that file
+    // until it goes, and the new one holds it from then on.
+    enum class Compaction { ownFile, ontoKeptFile, workingFileKeepingUsersFile };
+    struct Case { const char* what; Compaction compaction; };
+    const Case cases[] = { { "its own file", Compaction::ownFile },
+                           { "onto the user's file it keeps", Compaction::ontoKeptFile },
+                           { "its working file, keeping the user's file", Compaction::workingFileKeepingUsersFile } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        bench.makeWorkspace();
+        const bool keepsUsersFile = c.compaction != Compaction::ownFile;
+        auto* group = keepsUsersFile ? makeUnsavedGroup (true) : openChangedGroup ("Kit", true);
+        const juce::File workingFile (group->getStoragePath());
+        auto usersFile = workingFile;
+
+        // As an analysis leaves it: on a working file, keeping the user's file.
+        if (keepsUsersFile)
+        {
+            usersFile = bench.writeGroupFile ("kept.vrk", kitTracks (1), {}, "Kept");
+            group->setFileName (usersFile.getFullPathName());
+            group->setHasStorageFile (true);
+        }
+
+        ASSERT_TRUE (group->holdsLockOn (usersFile));
+        const auto index = workspace().indexOfGroup (group);
+        const auto file = c.compaction == Compaction::ontoKeptFile ? usersFile : workingFile;
+        const auto fileName = c.compaction == Compaction::ontoKeptFile ? file.getFullPathName() : group->getFileName();
+
+        auto* saved = c.compaction == Compaction::ontoKeptFile ? workspace().compactGroupAs (group, file)
+                                                               : workspace().compactGroup (group);
+
+        ASSERT_NE (saved, nullptr) << getWarnings().joinIntoString ("\n");
+        EXPECT_EQ (workspace().getGroup (index), saved);
+        EXPECT_EQ (saved->getStoragePath(), file.getFullPathName());
+        EXPECT_EQ (saved->isNeverSaved(), c.compaction == Compaction::workingFileKeepingUsersFile);
+        EXPECT_EQ (saved->getFileName(), fileName);
+        EXPECT_FALSE (saved->isModified());
+        EXPECT_EQ (countStoredTracks (file), 2);
+        EXPECT_EQ (countStoredTracks (usersFile), c.compaction == Compaction::workingFileKeepingUsersFile ? 1 : 2);
+
+        for (const auto& locked : { file, usersFile })
+        {
+            EXPECT_TRUE (saved->holdsLockOn (locked));
+            EXPECT_EQ (workspace().makeGroup (locked.getFullPathName())->getOpenRefusal(), Group::OpenRefusal::openInThisProgram);
+        }
+
+        EXPECT_EQ (bench.getWorkingFiles().size(), c.compaction == Compaction::workingFileKeepingUsersFile ? 1 : 0)
+            << "the rebuilt copy is gone, and the old working file when it is not the one kept";
+        EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "." + file.getFileName() + "*",
+                                                             juce::File::FollowSymlinks::no).size(), 0)
+            << "no temporary or journal is left beside the file";
+
+        workspace().removeGroup (index);
+        EXPECT_FALSE (AdvisoryFileLock::isLocked (usersFile)) << "the locks go with the group";
+    }
 }
 
 TEST_F (SavingGroupsTest, ASaveThatCannotCompleteKeepsTheUsersFileAndTheGroupOpen)
@@ -353,6 +417,9 @@ TEST_F (SavingGroupsTest, ASaveThatCannotCompleteKeepsTheUsersFileAndTheGroupOpe
         EXPECT_EQ (workspace().getGroup (1)->getStoragePath(), file.getFullPathName());
         EXPECT_TRUE (workspace().getGroup (1)->isModified());
         EXPECT_EQ (bench.getWorkingFiles().size(), 0) << "the partial copy is gone";
+        EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "." + file.getFileName() + "*",
+                                                             juce::File::FollowSymlinks::no).size(), 0)
+            << "no temporary or journal is left beside the file";
 
         const auto warnings = getWarnings (questionsBefore);
         ASSERT_EQ (warnings.size(), 1);
@@ -459,50 +526,4 @@ TEST_F (SavingGroupsTest, ANameWithoutTheExtensionGetsItAndReplacingIsAskedFirst
     }
 }
 
-//==============================================================================
-TEST (ReplacingFiles, AFileTakesAnothersPlaceInOneStepFromAnyFileSystem)
-{
-    TemporaryFolder temp;
-    const auto target = temp.getChildFile ("target.vrk");
-
-    struct Case { const char* what; juce::File folder; };
-    const juce::File sharedMemory ("/dev/shm");
-
-    const Case cases[] = {
-        { "same file system", temp.getChildFile ("work") },
-        { "another file system", sharedMemory.isDirectory() ? sharedMemory.getNonexistentChildFile ("tarvolin-test", {}, false)
-                                                            : juce::File() },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-
-        if (c.folder == juce::File())
-            continue;
-
-        ASSERT_TRUE (c.folder.createDirectory());
-        ASSERT_TRUE (target.replaceWithText ("old"));
-        const auto replacement = c.folder.getChildFile ("new");
-        ASSERT_TRUE (replacement.replaceWithText ("new content"));
-
-        juce::String why;
-        EXPECT_TRUE (ReplacingFiles::replace (replacement, target, why)) << why;
-        EXPECT_EQ (target.loadFileAsString(), "new content");
-        EXPECT_FALSE (replacement.exists());
-        EXPECT_EQ (temp.getFolder().findChildFiles (juce::File::findFiles, false).size(), 1) << "no temporary left";
-        c.folder.deleteRecursively();
-    }
-
-    // A folder is never replaced.
-    const auto folder = temp.getChildFile ("folder.vrk");
-    ASSERT_TRUE (folder.createDirectory());
-    const auto replacement = temp.getChildFile ("new");
-    ASSERT_TRUE (replacement.replaceWithText ("new content"));
-    juce::String why;
-    EXPECT_FALSE (ReplacingFiles::replace (replacement, folder, why));
-    EXPECT_TRUE (folder.isDirectory());
-    EXPECT_TRUE (replacement.existsAsFile());
-    EXPECT_FALSE (why.isEmpty());
-}
 }
