@@ -250,7 +250,7 @@ TEST_F (ImportingTracksTest, FilesFoldersAndGroupFilesGoWhereTheyBelong)
 
             if (group->getNumTracks() > 0)
             {
-                auto copy = workspace().makeGroup (group->getStoragePath());
+                auto copy = workspace().makeGroup (group->getStoragePath(), Group::Access::readOnly);
                 EXPECT_EQ (copy->getNumTracks(), group->getNumTracks()) << group->getName();
             }
         }
@@ -275,7 +275,7 @@ TEST_F (ImportingTracksTest, TheTwoChannelsOfAFileShareTheTypeGuessedFromItsName
     }
 
     // Each holds its own channel.
-    auto copy = workspace().makeGroup (group->getStoragePath());
+    auto copy = workspace().makeGroup (group->getStoragePath(), Group::Access::readOnly);
     const auto left = TestAudioFiles::readChannel (snare, 0), right = TestAudioFiles::readChannel (snare, 1);
 
     for (int i = 0; i < 2; ++i)
@@ -391,7 +391,7 @@ TEST_F (ImportingTracksTest, TracksCopiedFromAnotherGroupFile)
         EXPECT_EQ (describe(), "Kit(Kick.wav Snare.wav OH.wav)");
         ASSERT_EQ (bench.prompts.getJobs().size(), 2u);
         EXPECT_EQ (bench.prompts.getJobs()[0].title, "Importing data");
-        EXPECT_EQ (workspace().makeGroup (kit.getFullPathName())->getNumTracks(), 3);
+        EXPECT_EQ (workspace().makeGroup (kit.getFullPathName(), Group::Access::readOnly)->getNumTracks(), 3);
         EXPECT_EQ (bench.transport.getTotalLength(), 30000) << "playing the target again";
     }
     {

@@ -189,7 +189,7 @@ TEST_F (SavingGroupsTest, EveryAnswerToTheSaveQuestion)
         if (c.tracksInFile > 0)
         {
             EXPECT_EQ (countStoredTracks (target), c.tracksInFile);
-            auto reopened = workspace().makeGroup (target.getFullPathName());
+            auto reopened = workspace().makeGroup (target.getFullPathName(), Group::Access::readOnly);
             EXPECT_EQ (reopened->getTrackDrumType (0), c.kind == Kind::ownFile ? DrumType::snare : DrumType::kick);
             EXPECT_FALSE (reopened->hasRemovedTracks());
         }
