@@ -271,12 +271,14 @@ public:
     /** Saves the group at index into its own storage file: compacted, then
         its trailer rewritten. True when it is saved; otherwise the user was
         told and the group and its file are as they were. The group at index
-        is current afterwards. */
+        is current afterwards; its file goes to the top of the recent files. */
     bool saveGroup (int index);
 
     /** Saves the group at index as target (compacted there, or copied): true
         when it is saved; otherwise the user was told, and the group and its
-        files are as they were. The same refusals as compactGroupAs. */
+        files are as they were. The same refusals as compactGroupAs. The
+        target goes to the top of the recent files and its folder becomes the
+        last viewed folder. */
     bool saveGroupAs (int index, const juce::File& target);
 
     /** Asks for a file to save a group in ("*.vrk", starting in the last

@@ -224,6 +224,7 @@ bool TarvolinWorkspace::saveGroupInFlow (int index)
         return false;
     }
 
+    addToRecentFiles (*saved);
     return true;
 }
 
@@ -255,20 +256,22 @@ bool TarvolinWorkspace::saveGroupAsInFlow (int index, const juce::File& target)
     }
 
     // Compacted: already stored at the target.
-    if (result != group)
-        return true;
-
-    detachTransport();
-    SaveAsTrackThread job (*group, fileFromPath (makeAbsolutePath (group->getStoragePath())), target);
-    const auto outcome = prompts.runJob (job);
-    setCurrentGroup (index);
-
-    if (outcome != JobOutcome::completed)
+    if (result == group)
     {
-        prompts.warn (job.getFailureMessage().isNotEmpty() ? job.getFailureMessage() : notSavedBecauseCancelled (*group));
-        return false;
+        detachTransport();
+        SaveAsTrackThread job (*group, fileFromPath (makeAbsolutePath (group->getStoragePath())), target);
+        const auto outcome = prompts.runJob (job);
+        setCurrentGroup (index);
+
+        if (outcome != JobOutcome::completed)
+        {
+            prompts.warn (job.getFailureMessage().isNotEmpty() ? job.getFailureMessage() : notSavedBecauseCancelled (*group));
+            return false;
+        }
     }
 
+    addToRecentFiles (*getGroup (index));
+    setLastViewedFolder (target.getParentDirectory());
     return true;
 }
 
@@ -365,9 +368,6 @@ bool TarvolinWorkspace::closeGroupInFlow (int index, bool offerNoToAll)
 
             if (! saveGroupAsInFlow (index, target))
                 return false;
-
-            if (target.existsAsFile())
-                setLastViewedFolder (target.getParentDirectory());
         }
 
         resetZoom();

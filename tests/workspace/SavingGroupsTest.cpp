@@ -516,6 +516,8 @@ TEST_F (SavingGroupsTest, ANameWithoutTheExtensionGetsItAndReplacingIsAskedFirst
         EXPECT_TRUE (workspace().saveGroupAs (workspace().indexOfGroup (group), target));
         EXPECT_EQ (countStoredTracks (existing), 3);
         EXPECT_EQ (group->getStoragePath(), existing.getFullPathName());
+        EXPECT_EQ (workspace().getRecentFiles()[0], existing.getFullPathName());
+        EXPECT_EQ (workspace().getLastViewedFolder(), existing.getParentDirectory());
     }
     {
         SCOPED_TRACE ("a new name: nothing to ask");
