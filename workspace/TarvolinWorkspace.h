@@ -145,8 +145,9 @@ public:
 
     /** Loads the storage file here on the message thread, adds the group and
         makes it current. nullptr when the file is already open, is missing or
-        did not load. */
-    Group* openGroup (const juce::String& path);
+        did not load; then whyNot (when given) says why a file that exists
+        was not loaded, in the user's words. */
+    Group* openGroup (const juce::String& path, juce::String* whyNot = nullptr);
 
     /** The same in a progress window ("Loading Group <path>"). Cancel takes
         effect when the load ends (it reads only the trailer and overviews)

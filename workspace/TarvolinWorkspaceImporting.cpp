@@ -111,10 +111,12 @@ void TarvolinWorkspace::importFiles (const juce::StringArray& paths)
                 continue;
 
             // Taken back if the drag leaves the window.
-            if (auto* group = openGroup (item.getFullPathName()))
+            juce::String whyNot;
+
+            if (auto* group = openGroup (item.getFullPathName(), &whyNot))
                 group->setCommitted (false);
-            else
-                unreadableImports.addIfNotAlreadyThere (OpenGroupThread::getUnreadableMessage (item.getFullPathName()));
+            else if (whyNot.isNotEmpty())
+                unreadableImports.addIfNotAlreadyThere (whyNot);
 
             continue;
         }

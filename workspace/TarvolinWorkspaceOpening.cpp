@@ -30,7 +30,7 @@ Group* TarvolinWorkspace::newGroup (bool committed, bool broadcast)
     return added;
 }
 
-Group* TarvolinWorkspace::openGroup (const juce::String& path)
+Group* TarvolinWorkspace::openGroup (const juce::String& path, juce::String* whyNot)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
@@ -43,7 +43,13 @@ Group* TarvolinWorkspace::openGroup (const juce::String& path)
     auto group = makeGroup (absolutePath);
 
     if (! group->isLoadedOk())
+    {
+        if (whyNot != nullptr)
+            *whyNot = group->getOpenRefusalMessage().isNotEmpty() ? group->getOpenRefusalMessage()
+                                                                  : OpenGroupThread::getUnreadableMessage (absolutePath);
+
         return nullptr;
+    }
 
     group->setCommitted (true);
     return adoptGroup (std::move (group), -1);

@@ -371,6 +371,20 @@ TEST_F (ImportingTracksTest, AGroupFileThatDoesNotOpenIsToldWhenTheImportIsCommi
     workspace().removePendingTracks();
     workspace().commitPendingTracks();
     EXPECT_EQ (getWarnings().size(), 1);
+
+    // A file another group keeps (an analysed group keeps the user's file
+    // until it is saved) is told as open, not as unreadable.
+    const auto kept = bench.writeGroupFile ("kept.vrk", { { "Kick", 20000, false, DrumType::kick } });
+    auto* keeper = workspace().newGroup (true, true);
+    ASSERT_NE (keeper, nullptr);
+    keeper->setFileName (kept.getFullPathName());
+    ASSERT_TRUE (keeper->holdsLockOn (kept));
+
+    workspace().importFiles ({ kept.getFullPathName() });
+    workspace().commitPendingTracks();
+    EXPECT_EQ (workspace().getNumGroups(), 1);
+    ASSERT_EQ (getWarnings().size(), 2);
+    EXPECT_EQ (getWarnings()[1], "The file " + kept.getFullPathName() + " is already open in another group. The file is unchanged.");
 }
 
 //==============================================================================
