@@ -388,6 +388,15 @@ TEST_F (SavingGroupsTest, ASaveThatCannotCompleteKeepsTheUsersFileAndTheGroupOpe
               t.bench.prompts.cancelNextJobAt (0.0);
           },
           "cancelled" },
+        { "the copy that would replace the file is cancelled", true,
+          [] (SavingGroupsTest& t, Group&)
+          {
+              for (int importer = 0; importer < 3; ++importer)
+                  t.bench.prompts.runNextJobToItsEnd();
+
+              t.bench.prompts.cancelNextJobAt (0.0);
+          },
+          "cancelled" },
     };
 
     for (const auto& c : cases)
