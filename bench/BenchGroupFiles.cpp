@@ -170,6 +170,13 @@ bool exportGroup (const Group& group, const juce::File& folder, juce::String& er
         }
     }
 
+    // As the export job does: the files written take their places at the end.
+    if (! exporter.placeWrittenFiles())
+    {
+        error = exporter.getProblems().joinIntoString ("\n");
+        return false;
+    }
+
     return true;
 }
 }

@@ -63,7 +63,8 @@ public:
     /** The progress the last run reached, 0 to 1. */
     double getProgress() const noexcept                           { return reportedProgress.load(); }
 
-    /** The files the last run wrote (complete or, after a cancel, shortened). */
+    /** The export files the last run put in their places (none when it was
+        cancelled or a track could not be written). */
     const juce::Array<juce::File>& getCreatedFiles() const noexcept { return createdFiles; }
 
 private:

@@ -57,7 +57,8 @@ public:
     /** The progress the last run reached, 0 to 1. */
     double getProgress() const noexcept                           { return reportedProgress.load(); }
 
-    /** The files the last run wrote (complete or, after a cancel, shortened). */
+    /** The export file the last run put in its place (none when it was
+        cancelled or failed). */
     const juce::Array<juce::File>& getCreatedFiles() const noexcept { return createdFiles; }
 
 private:
