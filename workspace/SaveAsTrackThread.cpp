@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
-SaveAsTrackThread::SaveAsTrackThread (Group& groupToSave, const juce::File& source, const juce::File& target)
+SaveAsTrackThread::SaveAsTrackThread (Group& groupToSave, const juce::File& source, const juce::File& target,
+                                      const Group* replacing)
     : group (&groupToSave),
+      replacedGroup (const_cast<Group*> (replacing)),
       sourceFile (source),
       targetFile (target)
 {
@@ -89,10 +91,15 @@ JobOutcome SaveAsTrackThread::saveByCopying (Group& target, const JobControl& co
 
     // Another program, or another group, working on the chosen file would go on
     // writing into the copy that replaces it. The group's own lock (a user's
-    // file it keeps after an analysis) is held for this save.
+    // file it keeps after an analysis) is held for this save, and so is the
+    // lock of the group a compaction replaces: that group goes once its file
+    // is replaced, and writes nothing meanwhile.
     std::unique_ptr<AdvisoryFileLock> targetLock;
 
-    if (targetFile.existsAsFile() && ! target.holdsLockOn (targetFile))
+    const auto* replaced = replacedGroup.get();
+
+    if (targetFile.existsAsFile() && ! target.holdsLockOn (targetFile)
+        && (replaced == nullptr || ! replaced->holdsLockOn (targetFile)))
     {
         AdvisoryFileLock::Result result;
         targetLock = AdvisoryFileLock::acquire (targetFile, result);

@@ -20,7 +20,8 @@
     and the chosen file as they were. A chosen file that is a folder, or that
     another program or another group has open, is refused; temporaries that a
     stopped run left beside it are removed, and a change it left half done is
-    put back first.
+    put back first. A compaction's copy takes the place of the group it was
+    made from: that group's own lock on the chosen file is no obstacle.
 
     Saving onto the group's own file rewrites its trailer in place, as a
     journalled change (Group::beginStorageChange).
@@ -35,7 +36,10 @@
 class SaveAsTrackThread : public Job
 {
 public:
-    SaveAsTrackThread (Group& group, const juce::File& sourceFile, const juce::File& targetFile);
+    /** replacing: the group whose file this save takes the place of (the
+        group a compaction rebuilt), or none. */
+    SaveAsTrackThread (Group& group, const juce::File& sourceFile, const juce::File& targetFile,
+                       const Group* replacing = nullptr);
 
     juce::String getTitle() const override                  { return "Saving Track " + targetFile.getFullPathName(); }
 
@@ -65,6 +69,7 @@ private:
     static int getWriteError (const juce::FileOutputStream&);
 
     juce::WeakReference<Group> group;
+    const juce::WeakReference<Group> replacedGroup;
     juce::File sourceFile, targetFile;
     std::atomic<JobOutcome> outcome { JobOutcome::notRun };
     juce::String failureMessage;
