@@ -271,14 +271,18 @@ void TarvolinWorkspace::addToRecentFiles (const Group& group)
     recentFiles.removeRange (maxRecentFiles, recentFiles.size());
 }
 
+void TarvolinWorkspace::listenTo (Group& group)
+{
+    if (controls.waveViewer != nullptr)
+        group.addChangeListener (controls.waveViewer);
+
+    group.addChangeListener (this);
+}
+
 Group* TarvolinWorkspace::adoptGroup (std::unique_ptr<Group> group, int insertIndex)
 {
     auto* added = group.get();
-
-    if (controls.waveViewer != nullptr)
-        added->addChangeListener (controls.waveViewer);
-
-    added->addChangeListener (this);
+    listenTo (*added);
 
     if (insertIndex < 0 || insertIndex >= getNumGroups())
         groups.push_back (std::move (group));
@@ -342,4 +346,27 @@ void TarvolinWorkspace::removeGroup (int index)
 void TarvolinWorkspace::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     sendChangeMessage();
+}
+
+//==============================================================================
+void TarvolinWorkspace::takeOverviewJobsOffPool()
+{
+    for (auto& group : groups)
+        group->takeOverviewJobOffPool();
+}
+
+void TarvolinWorkspace::resetZoom()
+{
+    if (controls.zoomSlider != nullptr)
+        controls.zoomSlider->setValue (0.0, juce::sendNotificationSync);
+}
+
+void TarvolinWorkspace::showFailures (const juce::StringArray& failures)
+{
+    juce::StringArray distinct (failures);
+    distinct.removeEmptyStrings();
+    distinct.removeDuplicates (false);
+
+    if (! distinct.isEmpty())
+        prompts.warn (distinct.joinIntoString ("\n"));
 }

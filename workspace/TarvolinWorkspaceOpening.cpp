@@ -55,9 +55,10 @@ Group* TarvolinWorkspace::openGroupWithProgress (const juce::String& path)
 
     const auto absolutePath = makeAbsolutePath (path);
 
-    if (absolutePath.isEmpty() || isStoragePathOpen (absolutePath) || ! juce::File (absolutePath).existsAsFile())
+    if (isRunningFlow() || absolutePath.isEmpty() || isStoragePathOpen (absolutePath) || ! juce::File (absolutePath).existsAsFile())
         return nullptr;
 
+    const FlowScope flow (*this);
     OpenGroupThread job (absolutePath, *this);
     const auto outcome = prompts.runJob (job);
 
@@ -149,6 +150,9 @@ std::unique_ptr<Group> TarvolinWorkspace::rebuildGroup (Group* source, const juc
     if (source == nullptr)
         return nullptr;
 
+    // The importer reads the records the overview job writes.
+    source->takeOverviewJobOffPool();
+
     // Leaving here deletes the copy and its working file.
     auto copy = makeGroup ({});
 
@@ -218,9 +222,10 @@ Group* TarvolinWorkspace::duplicateGroup (int index)
 
     auto* source = getGroup (index);
 
-    if (source == nullptr)
+    if (source == nullptr || isRunningFlow())
         return nullptr;
 
+    const FlowScope flow (*this);
     juce::String failure;
     auto copy = rebuildGroup (source, "Duplicating Group", &failure);
 

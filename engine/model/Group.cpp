@@ -5,6 +5,8 @@
 #include "engine/storage/GroupStorageLayout.h"
 #include "engine/storage/RandomName.h"
 
+#include <algorithm>
+
 namespace
 {
     std::atomic<int> newGroupCounter { 1 };
@@ -470,18 +472,20 @@ int Group::orderTracksForAnalysis()
 
 void Group::restoreOrderAfterFailedAnalysis()
 {
-    const juce::ScopedLock scope (audioLock);
+    {
+        const juce::ScopedLock scope (audioLock);
 
-    if (tracksBackup.size() != tracks.size())
-        return;
+        if (tracksBackup.size() == tracks.size()
+             && std::all_of (tracksBackup.begin(), tracksBackup.end(), [this] (auto* t) { return tracks.contains (t); }))
+        {
+            tracks.clearQuick (false);
+            tracks.addArray (tracksBackup);
+            displayOrder = displayOrderBackup;
+        }
+    }
 
-    for (auto* track : tracksBackup)
-        if (! tracks.contains (track))
-            return;
-
-    tracks.clearQuick (false);
-    tracks.addArray (tracksBackup);
-    displayOrder = displayOrderBackup;
+    // The analysis put the knobs back too.
+    refreshCachedKnobs();
 }
 
 //==============================================================================
@@ -731,9 +735,11 @@ bool Group::isTrackProcessed (int index) const
 
 double Group::getSampleRate() const
 {
+    // The first written track's: a track whose write was refused stays listed
+    // until it is taken out, and its rate is the one it was refused for.
     for (auto* track : tracks)
         if (track->isImported())
-            return tracks.getUnchecked (0)->getSampleRate();
+            return track->getSampleRate();
 
     return 0.0;
 }

@@ -85,7 +85,8 @@ public:
         shown; returns the playback track's new index (-1 when none). */
     int orderTracksForAnalysis();
 
-    /** Puts back the track list and display order of the last sort. */
+    /** Puts back the track list and display order of the last sort, and
+        reads the selected track's knobs again. */
     void restoreOrderAfterFailedAnalysis();
 
     //==============================================================================
@@ -150,6 +151,7 @@ public:
     void setTrackDrumType (int index, DrumType type);
     bool isTrackImported (int index) const;
     bool isTrackProcessed (int index) const;
+    /** The rate of the first track written into the storage file; 0 before any. */
     double getSampleRate() const;
     float getSelectedTrackPeak() const;
     const float* getSelectedTrackOverview() const;
@@ -161,6 +163,11 @@ public:
     /** Queues the processed-overview refresh on the pool given at construction,
         unless the pool already holds a job. */
     void queueOverviewJob()                                  { overviewJob->queue(); }
+
+    /** Takes the overview job off the pool (doing a queued one's refresh
+        here) or waits for a running one: before a flow changes the group's
+        tracks or records, which the job reads and writes. Message thread. */
+    void takeOverviewJobOffPool()                            { overviewJob->takeOffPool(); }
 
     /** The overview job itself, e.g. to queue it on a pool by hand. */
     GroupOverviewJob& getOverviewJob() noexcept              { return *overviewJob; }

@@ -21,6 +21,20 @@ void GroupOverviewJob::queue()
         pool->addJob (this, false);
 }
 
+void GroupOverviewJob::takeOffPool()
+{
+    if (pool == nullptr)
+        return;
+
+    // Should it start meanwhile, removeJob waits for it and the refresh is
+    // only made twice.
+    const bool queued = pool->contains (this) && ! pool->isJobRunning (this);
+    pool->removeJob (this, false, -1);
+
+    if (queued)
+        group.renderSelectedTrackOverview();
+}
+
 juce::ThreadPoolJob::JobStatus GroupOverviewJob::runJob()
 {
     group.renderSelectedTrackOverview();

@@ -23,6 +23,11 @@ public:
     /** Adds this job to the pool unless the pool already holds a job. */
     void queue();
 
+    /** Returns once the job is off the pool: a queued job is taken off and
+        its refresh done here instead, a running one is waited for. Message
+        thread. */
+    void takeOffPool();
+
     /** Group::renderSelectedTrackOverview, once. */
     JobStatus runJob() override;
 
