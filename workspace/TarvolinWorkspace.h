@@ -82,6 +82,9 @@ public:
     const juce::File& getUserFolder() const noexcept         { return userFolder; }
     juce::PropertiesFile& getPropertiesFile() noexcept       { return *settingsFile; }
 
+    /** The prompts every flow asks through; the browser asks through them too. */
+    UserPrompts& getPrompts() const noexcept                 { return prompts; }
+
     //==============================================================================
     // Group list and selection
 
@@ -124,6 +127,12 @@ public:
         to the top of the recent files. Keeps the same group current when
         another one goes. Out of range: only broadcasts. */
     void removeGroup (int index);
+
+    /** Puts the groups in a new order: newOrder lists every group's present
+        index once, in the order they are to be shown. The current group stays
+        current (and the transport's source), under its new index. Broadcasts;
+        false, changing nothing, when newOrder is not such a list. */
+    bool reorderGroups (const std::vector<int>& newOrder);
 
     /** True when an open group works on this file (paths compared in their
         absolute form, exactly). */

@@ -155,7 +155,7 @@ JobOutcome DesktopUserPrompts::runJob (Job& job)
     return window.runModally();
 }
 
-int DesktopUserPrompts::showMenu (const std::vector<MenuItem>& items)
+int DesktopUserPrompts::showMenu (const std::vector<MenuItem>& items, int standardItemHeight)
 {
     // Declared before the menu: the look must outlive every window of it.
     TarvolinLookAndFeel_WindowsMenuBar look;
@@ -164,7 +164,7 @@ int DesktopUserPrompts::showMenu (const std::vector<MenuItem>& items)
     menu.setLookAndFeel (&look);
     addMenuItems (menu, items);
 
-    return menu.showMenu (juce::PopupMenu::Options());
+    return menu.showMenu (juce::PopupMenu::Options().withStandardItemHeight (standardItemHeight));
 }
 
 int DesktopUserPrompts::runDialog (juce::Component& content, const juce::String& title)
