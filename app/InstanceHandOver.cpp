@@ -110,7 +110,7 @@ bool InstanceHandOver::prepareInstanceFolder (const juce::File& userFolder, juce
 
     if (::mkdir (path.toRawUTF8(), 0700) != 0 && errno != EEXIST)
     {
-        error = "cannot make the folder " + path + ": " + std::strerror (errno);
+        error = "cannot make the folder " + path + ": " + juce::String (std::strerror (errno));
         return false;
     }
 

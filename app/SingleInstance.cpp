@@ -37,7 +37,7 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const juce::File& userFol
 
     if (lockHandle < 0)
     {
-        error = "cannot open " + lockPath + ": " + std::strerror (errno);
+        error = "cannot open " + lockPath + ": " + juce::String (std::strerror (errno));
         return {};
     }
 
@@ -49,7 +49,7 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const juce::File& userFol
         if (reason == EWOULDBLOCK)
             result = Claim::heldByAnother;
         else
-            error = "cannot lock " + lockPath + ": " + std::strerror (reason);
+            error = "cannot lock " + lockPath + ": " + juce::String (std::strerror (reason));
 
         return {};
     }
@@ -70,7 +70,7 @@ std::unique_ptr<SingleInstance> SingleInstance::claim (const juce::File& userFol
         || ::bind (listenHandle, reinterpret_cast<const sockaddr*> (&address), length) != 0
         || ::listen (listenHandle, listenBacklog) != 0)
     {
-        error = "cannot listen at " + socketFile.getFullPathName() + ": " + std::strerror (errno);
+        error = "cannot listen at " + socketFile.getFullPathName() + ": " + juce::String (std::strerror (errno));
         closeHandle (listenHandle);
         closeHandle (folderHandle);
         ::close (lockHandle);

@@ -48,8 +48,8 @@ void TarvolinApplication::systemRequestedQuit()
     if (mainWindow == nullptr)
         return;
 
-    // Closing all groups comes here.
-    quit();
+    if (mainWindow->getMainComponent().getWorkspace().closeAllGroups())
+        quit();
 }
 
 bool TarvolinApplication::canTakeRequests() const

@@ -3,6 +3,7 @@
 #include "app/TarvolinCommands.h"
 #include "engine/files/ResourceFiles.h"
 #include "ui/dialogs/DesktopUserPrompts.h"
+#include "ui/settings/TarvolinTabbedComponent.h"
 
 namespace
 {
@@ -37,7 +38,7 @@ namespace
 TarvolinMainComponent::TarvolinMainComponent (UserPrompts* givenPrompts)
     : ownPrompts (makeOwnPrompts (givenPrompts)),
       prompts (givenPrompts != nullptr ? *givenPrompts : *ownPrompts),
-      threadPool (juce::SystemStats::getNumCpus(), 0, juce::Thread::Priority::lowest),
+      threadPool (juce::SystemStats::getNumCpus(), 0, juce::Thread::Priority::background),
       focusKnob (39.0f, &focusReadOut, true),
       levelSlider (0.0f, nullptr, false),
       zoomSlider (0.0f, nullptr, false),
@@ -50,7 +51,9 @@ TarvolinMainComponent::TarvolinMainComponent (UserPrompts* givenPrompts)
       browserHeader (resource ("./Resources/fileBrowser/fileBrowserHeader.png")),
       waveViewer (transport, zoomSlider, juce::Colour (0xffdae8ec), juce::Colour (0x00000000), juce::Colour (0xff4fc6f1)),
       workspace (prompts, transport, threadPool,
-                 TarvolinWorkspace::Controls { &focusKnob, &fineKnob, &bypassButton, &abButton, &zoomSlider, &waveViewer })
+                 TarvolinWorkspace::Controls { &focusKnob, &fineKnob, &bypassButton, &abButton, &zoomSlider, &waveViewer }),
+      tracksTable (workspace, commandManager),
+      groupsTable (workspace, commandManager)
 {
     registerCommandsAndKeys();
     workspace.addChangeListener (this);
@@ -80,7 +83,14 @@ TarvolinMainComponent::TarvolinMainComponent (UserPrompts* givenPrompts)
     addAndMakeVisible (browserHeader);
     browserHeader.setVisible (false);
 
-    // The browser tables join here: added, hidden and refreshed.
+    for (auto* table : { static_cast<juce::Component*> (&groupsTable), static_cast<juce::Component*> (&tracksTable) })
+    {
+        addAndMakeVisible (table);
+        table->setVisible (false);
+    }
+
+    groupsTable.refreshTable();
+    tracksTable.refreshTable();
 
     setSize (width, height);
 
@@ -117,6 +127,10 @@ TarvolinMainComponent::~TarvolinMainComponent()
 
     workspace.removeChangeListener (this);
     tooltipWindow.reset();
+
+    // The menu-bar base outlives the command manager it watches.
+    setApplicationCommandManagerToWatch (nullptr);
+    removeKeyListener (commandManager.getKeyMappings());
 
     setLookAndFeel (nullptr);
 
@@ -245,22 +259,22 @@ void TarvolinMainComponent::setUpButtons()
         button->addListener (this);
         button->setClickingTogglesState (false);
     }
+
+    // The invisible about button on the right covers the shop and help icons
+    // of the top bar: those stay in front, so a click on them reaches them.
+    for (auto* button : { &siteButton, &storeButton, &helpButton })
+        button->toFront (false);
 }
 
 void TarvolinMainComponent::openAudioDevice()
 {
-    // The stored device, or the default one when there is none or it fails.
-    // The settings pages take this over once they are part of the program.
-    const auto setupFile = workspace.getUserFolder().getChildFile ("AudioDeviceSetup.config");
-    std::unique_ptr<juce::XmlElement> storedState;
+    // Never shown: its Audio Setup page opens the stored device, or the
+    // default one when there is none or it fails.
+    TarvolinTabbedComponent settingsPages (deviceManager, workspace.getPropertiesFile(), prompts,
+                                           workspace.getUserFolder());
 
-    if (setupFile.existsAsFile())
-        storedState = juce::parseXMLIfTagMatches (setupFile, "DEVICESETUP");
-
-    const auto error = deviceManager.initialise (0, 2, storedState.get(), true);
-
-    // No device at all is no error to the framework, but the user hears nothing.
-    if (error.isNotEmpty() || deviceManager.getCurrentAudioDevice() == nullptr)
+    // No device at all is no error to the framework, but nothing would sound.
+    if (! settingsPages.restoreAudioDevice() || deviceManager.getCurrentAudioDevice() == nullptr)
         prompts.ask ({ "Audio Device error", "Please open the audio settings and select an audio interface.",
                        { { "OK", 0, UserPrompts::Key::returnKey } }, {} });
 }
@@ -284,6 +298,7 @@ juce::Component* TarvolinMainComponent::findChildByMemberName (const juce::Strin
         { "zoomInButton", &zoomInButton }, { "zoomOutButton", &zoomOutButton }, { "clipButton", &clipButton },
         { "abButton", &abButton }, { "aboutButtonLeft", &aboutButtonLeft }, { "aboutButtonRight", &aboutButtonRight },
         { "selectFilesButton", &selectFilesButton }, { "browserHeader", &browserHeader },
+        { "groupsTable", &groupsTable }, { "tracksTable", &tracksTable },
         { "storeButton", &storeButton }, { "helpButton", &helpButton }, { "siteButton", &siteButton },
         { "logoImage", &logoImage }, { "overlay", &overlay }
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/browser/FileBrowserGroupComponent.h"
+#include "ui/browser/FileBrowserTrackComponent.h"
 #include "ui/controls/TarvolinComponent.h"
 #include "ui/controls/TarvolinKnobComponent.h"
 #include "ui/controls/TarvolinKnobTooltip.h"
@@ -177,7 +179,8 @@ private:
     // moment (a table asks its model for the rows as soon as it has one).
     TarvolinWorkspace workspace;
 
-    // The browser tables (groups and tracks) take their place here.
+    FileBrowserTrackComponent tracksTable;
+    FileBrowserGroupComponent groupsTable;
 
     std::unique_ptr<TarvolinTooltipWindow> tooltipWindow;
 

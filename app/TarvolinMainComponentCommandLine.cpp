@@ -6,14 +6,15 @@ void TarvolinMainComponent::openFilesFromCommandLine (const juce::StringArray& p
 {
     stopPlayback();
 
-    // The workspace imports the paths here.
-    juce::ignoreUnused (paths);
+    workspace.importFiles (paths);
 
     invoke (InvocationInfo (TarvolinCommands::filesDropped), true);
 }
 
 void TarvolinMainComponent::requestQuit()
 {
-    // Closing all groups comes here.
+    if (! workspace.closeAllGroups())
+        return;
+
     invoke (InvocationInfo (TarvolinCommands::quit), false);
 }

@@ -1,6 +1,7 @@
 #include "app/TarvolinMainComponent.h"
 
 #include "app/TarvolinCommands.h"
+#include "ui/settings/SettingsDialog.h"
 
 bool TarvolinMainComponent::perform (const InvocationInfo& info)
 {
@@ -14,7 +15,8 @@ bool TarvolinMainComponent::perform (const InvocationInfo& info)
         case filesDropped:      handleFilesDropped(); return true;
         case toggleFullscreen:  return true;
 
-        // Performed, and so far without an effect: their flows join here.
+        // Performed, and so far without an effect: their flows come with the
+        // other handlers.
         case newGroup: case openGroups: case saveGroup: case saveGroupAs: case saveAllGroups:
         case importTracksItem: case importFoldersItem: case importFromVrkItem:
         case importTracks: case importFolders: case importFromVrk:
@@ -55,12 +57,14 @@ void TarvolinMainComponent::stopPlayback()
 
 void TarvolinMainComponent::handleSettings()
 {
-    // The settings dialog opens here.
+    showSettingsDialog (prompts, deviceManager, workspace.getPropertiesFile(), workspace.getUserFolder());
 }
 
 void TarvolinMainComponent::handleQuit()
 {
-    // Closing all groups comes here.
+    if (! workspace.closeAllGroups())
+        return;
+
     if (auto* application = juce::JUCEApplicationBase::getInstance())
         application->systemRequestedQuit();
 }
@@ -68,5 +72,5 @@ void TarvolinMainComponent::handleQuit()
 void TarvolinMainComponent::handleFilesDropped()
 {
     stopPlayback();
-    // The workspace commits the pending tracks here.
+    workspace.commitPendingTracks();
 }

@@ -29,7 +29,8 @@ void TarvolinMainComponent::resized()
     aboutButtonRight.setBounds (1109, 5, 150, 32);
     selectFilesButton.setBounds (988, 441, 119, 29);
     browserHeader.setBounds (838, 231, 418, 28);
-    // The browser tables: groups (836, 259, 135, 371), tracks (971, 259, 285, 371).
+    groupsTable.setBounds (836, 259, 135, 371);
+    tracksTable.setBounds (971, 259, 285, 371);
     storeButton.setBounds (1205, 0, 24, 24);
     helpButton.setBounds (1254, 0, 24, 24);
     siteButton.setBounds (0, 0, 124, 24);

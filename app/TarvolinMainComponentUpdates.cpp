@@ -26,11 +26,27 @@ void TarvolinMainComponent::timerCallback()
     fineReadOut.fadeStep();
 }
 
-// The reactions to the workspace's broadcasts and to the knobs, read-outs
-// and buttons join here.
-
-void TarvolinMainComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+// The browser and the waveform follow the workspace here; the knobs,
+// read-outs and buttons come with the other handlers.
+void TarvolinMainComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (source != &workspace)
+        return;
+
+    const bool anyGroup = workspace.getNumGroups() > 0;
+
+    for (auto* browserPart : { static_cast<juce::Component*> (&browserHeader), static_cast<juce::Component*> (&groupsTable),
+                               static_cast<juce::Component*> (&tracksTable) })
+        browserPart->setVisible (anyGroup);
+
+    waveViewer.refreshFromSelectedTrack (workspace.getCurrentGroup());
+
+    if (! isPlaying())
+        playButton.setToggleState (false, juce::dontSendNotification);
+
+    groupsTable.refreshTable();
+    tracksTable.refreshTable();
+    waveViewer.repaint();
 }
 
 void TarvolinMainComponent::sliderValueChanged (juce::Slider*)
