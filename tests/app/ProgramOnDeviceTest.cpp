@@ -69,7 +69,7 @@ TEST (MainWindowOnDevice, BuiltAndDestroyedWhileAGroupPlays)
 
     // Long enough to play through the whole test.
     auto& workspace = main.getWorkspace();
-    workspace.importFiles ({ bench.writeWav ("kick.wav", 44100 * 20).getFullPathName() });
+    workspace.importFiles ({ bench.writeWav ("kick.wav", 44100 * 40).getFullPathName() });
     workspace.commitPendingTracks();
     ASSERT_EQ (workspace.getNumGroups(), 1);
 
