@@ -70,8 +70,8 @@ rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# Starts the program, waits for its window, lets it settle, prints the
-# time to the window, and leaves its pid in $pid.
+# Starts the program, waits for its window, and leaves its pid in $pid and
+# the time to the window in $shown_ms (not a subshell: $pid must survive).
 start_program() {
     local t0
     t0=$(now_ms)
@@ -81,7 +81,7 @@ start_program() {
         kill -0 "$pid" 2>/dev/null || { echo "the program ended early"; cat "$work/program.log"; exit 1; }
         sleep 0.01
     done
-    echo $(( $(now_ms) - t0 ))
+    shown_ms=$(( $(now_ms) - t0 ))
 }
 
 stop_program() {
@@ -109,19 +109,20 @@ idle_cpu_percent() {
 
 times=()
 for run in 1 2 3 4 5; do
-    times+=("$(start_program)")
+    start_program
+    times+=("$shown_ms")
     sleep 1
     stop_program
 done
 median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
 echo "start to window shown: median ${median} ms of 5 (${times[*]})"
 
-start_program > /dev/null
+start_program
 wait_until_idle
 echo "idle, no group: resident $(( $(rss_kb "$pid") / 1024 )) MiB, CPU $(idle_cpu_percent) % of one core"
 stop_program
 
-start_program "$takes"/*.wav > /dev/null
+start_program "$takes"/*.wav
 wait_until_idle
 echo "idle, one group of 8 tracks x 3 min: resident $(( $(rss_kb "$pid") / 1024 )) MiB, CPU $(idle_cpu_percent) % of one core"
 # The group is unsaved: the quit asks, so it ends by its process id.
