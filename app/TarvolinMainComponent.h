@@ -137,6 +137,17 @@ private:
     void handleQuit();
     void handleFilesDropped();
 
+    /** Opens a page of TarvolinWebAddresses in the default browser; when no
+        browser starts, the "No suitable browser found." warning. */
+    void openWebPage (const juce::String& address);
+
+    /** Opens one of the guides below Resources/ with the system's viewer; a
+        failure is not reported. */
+    void openGuide (const juce::String& resourcePath);
+
+    /** The help button's menu: the manual and the web pages. */
+    void showHelpMenu();
+
     bool isPlaying() const                                              { return transport.isPlaying(); }
 
     /** Stops playback as the play button would, when playing. */

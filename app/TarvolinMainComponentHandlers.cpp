@@ -74,3 +74,16 @@ void TarvolinMainComponent::handleFilesDropped()
     stopPlayback();
     workspace.commitPendingTracks();
 }
+
+//==============================================================================
+void TarvolinMainComponent::openWebPage (const juce::String&)
+{
+}
+
+void TarvolinMainComponent::openGuide (const juce::String&)
+{
+}
+
+void TarvolinMainComponent::showHelpMenu()
+{
+}
