@@ -175,9 +175,11 @@ namespace
     const juce::Point<int> tracksListOrigin { 971, 259 };
     constexpr int trackRowHeight = 42;
 
-    // Places in the framework's own file chooser (a fixed size on a fixed screen).
+    // Places in the framework's own file chooser, which has a fixed size.
+    const juce::Rectangle<int> chooserSize { 600, 500 };
     const juce::Point<int> chooserPathBox { 200, 60 };
-    const juce::Point<int> chooserFirstRow { 200, 100 };
+    const juce::Point<int> chooserFirstRow { 200, 87 };
+    const juce::Point<int> chooserFileNameBox { 325, 438 };
 }
 
 //==============================================================================
@@ -400,6 +402,9 @@ TEST_F (EndToEnd, ADrumRecordingFromCommandLineToSavedGroupAndExports)
     ASSERT_TRUE (desktop->pressKeys (mainWindow, { "ctrl+s" }));
     const auto saveChooser = desktop->waitForWindow ("^Choose a file to save", windowTimeoutMs);
     ASSERT_TRUE (saveChooser.isNotEmpty()) << desktop->listWindowTitles().joinIntoString (" | ");
+    ASSERT_EQ (desktop->getGeometry (saveChooser).withZeroOrigin(), chooserSize);
+    ASSERT_TRUE (desktop->click (saveChooser, chooserFileNameBox));
+    ASSERT_TRUE (desktop->pressKeys (saveChooser, { "ctrl+a" }));
     ASSERT_TRUE (desktop->typeText (saveChooser, "drums"));
     ASSERT_TRUE (desktop->pressKeys (saveChooser, { "Return" }));
     ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
@@ -431,6 +436,7 @@ void EndToEnd::chooseFileInChooser (const DesktopDriver::WindowId& chooser, cons
     const auto row = names.indexOf (file.getFileName());
     ASSERT_GE (row, 0);
 
+    ASSERT_EQ (desktop->getGeometry (chooser).withZeroOrigin(), chooserSize);
     ASSERT_TRUE (desktop->click (chooser, chooserPathBox));
     ASSERT_TRUE (desktop->pressKeys (chooser, { "ctrl+a" }));
     ASSERT_TRUE (desktop->typeText (chooser, file.getParentDirectory().getFullPathName()));
