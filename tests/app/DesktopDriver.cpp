@@ -8,6 +8,8 @@ namespace
     constexpr int toolTimeoutMs = 30000;
     constexpr int pollIntervalMs = 100;
     constexpr int dragSteps = 10;
+    constexpr int newWindowDelayMs = 500;
+    constexpr int repeatIntervalMs = 3000;
 }
 
 DesktopDriver::DesktopDriver (const juce::String& displayName, const juce::File& scratch)
@@ -73,7 +75,10 @@ DesktopDriver::WindowId DesktopDriver::waitForWindow (const juce::String& titleP
         const auto windows = findWindows (titlePattern);
 
         if (! windows.isEmpty())
+        {
+            juce::Thread::sleep (newWindowDelayMs);
             return windows[windows.size() - 1];
+        }
 
         if (juce::Time::getMillisecondCounter() > deadline)
             return {};
@@ -97,22 +102,73 @@ bool DesktopDriver::waitUntilGone (const juce::String& titlePattern, int timeout
     return true;
 }
 
-bool DesktopDriver::pressKeys (const WindowId& window, const juce::StringArray& keys)
+namespace
 {
-    juce::StringArray command { "xdotool", "windowfocus", "--sync", window, "key", "--delay", "50" };
+    /** A pointer move there and back after the input. The framework may have
+        read an event into Xlib's queue while it was busy and then sleeps
+        until the next one arrives; on a desktop the user's hand gives it
+        that event, here this does. */
+    void addNudge (juce::StringArray& command)
+    {
+        command.addArray ({ "sleep", "0.3", "mousemove_relative", "--", "1", "0", "sleep", "0.1",
+                            "mousemove_relative", "--", "-1", "0" });
+    }
+}
+
+juce::StringArray DesktopDriver::startCommandOn (const WindowId& window)
+{
+    // Focusing the window that has the focus already makes the framework move
+    // its focus inside the window (an open text edit ends): only when needed.
+    juce::String focused;
+    runTool ({ "xdotool", "getwindowfocus" }, &focused);
+
+    if (focused.trim() == window)
+        return { "xdotool" };
+
+    return { "xdotool", "windowfocus", "--sync", window };
+}
+
+bool DesktopDriver::pressKeys (const WindowId& window, const juce::StringArray& keys, bool nudge)
+{
+    auto command = startCommandOn (window);
+    command.addArray ({ "key", "--delay", "50" });
     command.addArray (keys);
+
+    if (nudge)
+        addNudge (command);
+
     return runTool (command);
+}
+
+bool DesktopDriver::pressUntilGone (const WindowId& window, const juce::String& key, const juce::String& titlePattern,
+                                    int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (juce::Time::getMillisecondCounter() < deadline)
+    {
+        pressKeys (window, { key });
+
+        if (waitUntilGone (titlePattern, repeatIntervalMs))
+            return true;
+    }
+
+    return false;
 }
 
 bool DesktopDriver::typeText (const WindowId& window, const juce::String& text)
 {
-    return runTool ({ "xdotool", "windowfocus", "--sync", window, "type", "--delay", "20", text });
+    auto command = startCommandOn (window);
+    command.addArray ({ "type", "--delay", "20", text });
+    return runTool (command);
 }
 
 bool DesktopDriver::click (const WindowId& window, juce::Point<int> point)
 {
-    return runTool ({ "xdotool", "mousemove", "--window", window, "--sync", juce::String (point.x), juce::String (point.y),
-                      "sleep", "0.2", "click", "1" });
+    juce::StringArray command { "xdotool", "mousemove", "--window", window, "--sync", juce::String (point.x),
+                                juce::String (point.y), "sleep", "0.2", "click", "1" };
+    addNudge (command);
+    return runTool (command);
 }
 
 bool DesktopDriver::drag (const WindowId& window, juce::Point<int> from, juce::Point<int> offset)
@@ -127,6 +183,7 @@ bool DesktopDriver::drag (const WindowId& window, juce::Point<int> from, juce::P
     }
 
     command.addArray ({ "sleep", "0.2", "mouseup", "1" });
+    addNudge (command);
     return runTool (command);
 }
 

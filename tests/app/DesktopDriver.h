@@ -24,17 +24,24 @@ public:
     /** The titles of every shown window that has one. */
     juce::StringArray listWindowTitles();
 
-    /** Waits for a shown window of such a title; empty after timeoutMs. */
+    /** Waits for a shown window of such a title, and a moment more: a window
+        that has just appeared may not take keys yet. Empty after timeoutMs. */
     WindowId waitForWindow (const juce::String& titlePattern, int timeoutMs);
 
     /** Waits until no shown window has such a title. */
     bool waitUntilGone (const juce::String& titlePattern, int timeoutMs);
 
     /** Gives the window the keyboard focus and presses keys in xdotool's
-        names ("ctrl+i", "Escape", "space"), one after another. */
-    bool pressKeys (const WindowId& window, const juce::StringArray& keys);
+        names ("ctrl+i", "Escape", "space"), one after another. With nudge,
+        the pointer then moves a pixel and back (see the .cpp); not while
+        a text is being typed, which a pointer move may end. */
+    bool pressKeys (const WindowId& window, const juce::StringArray& keys, bool nudge = true);
 
-    /** Gives the window the keyboard focus and types the text. */
+    /** Presses the key again every few seconds until no shown window has
+        such a title, as a user would whose first press went unheard. */
+    bool pressUntilGone (const WindowId& window, const juce::String& key, const juce::String& titlePattern, int timeoutMs);
+
+    /** Gives the window the keyboard focus and types the text (no nudge). */
     bool typeText (const WindowId& window, const juce::String& text);
 
     /** A left click at a point of the window. */
@@ -51,6 +58,9 @@ public:
     juce::Image takeScreenshot (const WindowId& window);
 
 private:
+    /** xdotool, and the focus for the window when it has not got it. */
+    juce::StringArray startCommandOn (const WindowId& window);
+
     /** Runs a tool on the display; its output, and whether it ended with 0. */
     bool runTool (const juce::StringArray& command, juce::String* output = nullptr);
 

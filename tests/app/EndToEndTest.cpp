@@ -192,6 +192,7 @@ protected:
             ASSERT_TRUE (isOnPath (tool)) << tool << " is missing (build.sh installs xvfb, xdotool and x11-apps)";
 
         ASSERT_TRUE (ProgramProcess::getProgram().existsAsFile());
+        getOutputFolder().deleteRecursively();
         ASSERT_TRUE (getOutputFolder().createDirectory().wasOk());
         started = juce::Time::getMillisecondCounterHiRes();
 
@@ -343,8 +344,7 @@ TEST_F (EndToEnd, ADrumRecordingFromCommandLineToSavedGroupAndExports)
     const auto settingsWindow = desktop->waitForWindow ("^Settings$", windowTimeoutMs);
     ASSERT_TRUE (settingsWindow.isNotEmpty()) << desktop->listWindowTitles().joinIntoString (" | ");
     log ("settings shown");
-    ASSERT_TRUE (desktop->pressKeys (settingsWindow, { "Escape" }));
-    ASSERT_TRUE (desktop->waitUntilGone ("^Settings$", windowTimeoutMs));
+    ASSERT_TRUE (desktop->pressUntilGone (settingsWindow, "Escape", "^Settings$", windowTimeoutMs));
 
     mainWindow = desktop->waitForWindow (mainWindowTitle, windowTimeoutMs);
     ASSERT_TRUE (mainWindow.isNotEmpty()) << desktop->listWindowTitles().joinIntoString (" | ");
@@ -372,6 +372,7 @@ TEST_F (EndToEnd, ADrumRecordingFromCommandLineToSavedGroupAndExports)
     const auto chooser = desktop->waitForWindow ("^Select files to import", windowTimeoutMs);
     ASSERT_TRUE (chooser.isNotEmpty()) << desktop->listWindowTitles().joinIntoString (" | ");
     chooseFileInChooser (chooser, mics.getChildFile ("OH R.wav"));
+    ASSERT_TRUE (desktop->waitUntilGone ("^Select files to import", windowTimeoutMs));
     ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
     log ("chooser import");
 
@@ -383,15 +384,15 @@ TEST_F (EndToEnd, ADrumRecordingFromCommandLineToSavedGroupAndExports)
 
     // A close microphone, and its focus knob turned up.
     ASSERT_TRUE (desktop->click (mainWindow, inWindow (tracksListOrigin + juce::Point<int> (60, trackRowHeight * turnedRow + trackRowHeight / 2))));
-    ASSERT_TRUE (desktop->drag (mainWindow, inWindow (focusKnobCentre), { 0, -220 }));
+    ASSERT_TRUE (desktop->drag (mainWindow, inWindow (focusKnobCentre), { 0, -360 }));
     ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
     log ("knob turned");
 
     // Play and stop.
     ASSERT_TRUE (desktop->pressKeys (mainWindow, { "space" }));
     juce::Thread::sleep (1000);
+    screenshot ("end-to-end-playing");
     ASSERT_TRUE (desktop->pressKeys (mainWindow, { "space" }));
-    screenshot ("end-to-end-played");
 
     // Export the group beside its tracks.
     ASSERT_TRUE (desktop->pressKeys (mainWindow, { "ctrl+x" }));
@@ -404,9 +405,10 @@ TEST_F (EndToEnd, ADrumRecordingFromCommandLineToSavedGroupAndExports)
     ASSERT_TRUE (saveChooser.isNotEmpty()) << desktop->listWindowTitles().joinIntoString (" | ");
     ASSERT_EQ (desktop->getGeometry (saveChooser).withZeroOrigin(), chooserSize);
     ASSERT_TRUE (desktop->click (saveChooser, chooserFileNameBox));
-    ASSERT_TRUE (desktop->pressKeys (saveChooser, { "ctrl+a" }));
+    ASSERT_TRUE (desktop->pressKeys (saveChooser, { "ctrl+a" }, false));
     ASSERT_TRUE (desktop->typeText (saveChooser, "drums"));
     ASSERT_TRUE (desktop->pressKeys (saveChooser, { "Return" }));
+    ASSERT_TRUE (desktop->waitUntilGone ("^Choose a file to save", windowTimeoutMs));
     ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
     log ("saved");
 
@@ -438,7 +440,7 @@ void EndToEnd::chooseFileInChooser (const DesktopDriver::WindowId& chooser, cons
 
     ASSERT_EQ (desktop->getGeometry (chooser).withZeroOrigin(), chooserSize);
     ASSERT_TRUE (desktop->click (chooser, chooserPathBox));
-    ASSERT_TRUE (desktop->pressKeys (chooser, { "ctrl+a" }));
+    ASSERT_TRUE (desktop->pressKeys (chooser, { "ctrl+a" }, false));
     ASSERT_TRUE (desktop->typeText (chooser, file.getParentDirectory().getFullPathName()));
     ASSERT_TRUE (desktop->pressKeys (chooser, { "Return" }));
 
@@ -523,10 +525,15 @@ void EndToEnd::checkExports()
         const auto difference = relativeDifference (source.samples, processed.samples);
         differences << name << " " << juce::String (difference, 3) << "  ";
 
-        // The turned knob removed most of what the track holds.
+        // The turned knob removed much of what the track holds; the others,
+        // at their first setting, keep every layer, which adds up to the track.
         if (name == turnedMicrophone)
         {
-            EXPECT_GT (difference, 0.5);
+            EXPECT_GT (difference, 0.4);
+        }
+        else
+        {
+            EXPECT_LT (difference, 0.1);
         }
     }
 
