@@ -278,6 +278,11 @@ protected:
             const auto titles = desktop->listWindowTitles();
             const auto now = juce::Time::getMillisecondCounter();
 
+            // Nothing in this run asks or warns: an alert fails it at once.
+            for (const auto* alert : { "Warning", "Audio Device error" })
+                if (titles.contains (alert))
+                    return ::testing::AssertionFailure() << "an alert: " << titles.joinIntoString (" | ");
+
             if (titles != juce::StringArray ("tarvolin"))
                 quietSince = now;
             else if (now - quietSince >= (juce::uint32) settledMs)
