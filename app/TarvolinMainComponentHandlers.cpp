@@ -12,7 +12,7 @@ bool TarvolinMainComponent::perform (const InvocationInfo& info)
         case settings:          handleSettings(); return true;
         case quit:              handleQuit(); return true;
         case playStop:          handlePlayStop(); return true;
-        case filesDropped:      handleFilesDropped(); return true;
+        case TarvolinCommands::filesDropped: handleFilesDropped(); return true;
         case toggleFullscreen:  return true;
 
         // Performed, and so far without an effect: their flows come with the
