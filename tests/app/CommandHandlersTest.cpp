@@ -9,10 +9,14 @@
 #include "app/TarvolinPostedMessages.h"
 #include "app/TarvolinWebAddresses.h"
 #include "engine/files/ResourceFiles.h"
+#include "support/FakeOpener.h"
 #include "support/FileSizeLimit.h"
+#include "support/ImageProbes.h"
 #include "support/ModalHelpers.h"
 #include "support/StorageTestFiles.h"
 #include "ui/browser/FileBrowserTrackImportComponentInterface.h"
+#include "ui/dialogs/DesktopUserPrompts.h"
+#include "ui/look/TarvolinAlertBox.h"
 #include "workspace/TarvolinSettings.h"
 #include "workspace/TarvolinWorkspace.h"
 
@@ -573,5 +577,112 @@ TEST_F (CommandHandlersTest, AboutNamesTheVersionTheRevisionAndTheCredits)
 
     for (auto* credit : { "JUCE", "FFTW", "OpenBLAS" })
         EXPECT_TRUE (about.message.contains (credit)) << credit;
+}
+
+//==============================================================================
+/** The scripted user, except that documents and pages open through the
+    program's real opener, and, once told, questions show as real alerts. */
+struct DesktopOpeningPrompts : ScriptedPrompts
+{
+    bool openWithSystem (const juce::String& pathOrAddress) override
+    {
+        ScriptedPrompts::openWithSystem (pathOrAddress);
+        return desktop.openWithSystem (pathOrAddress);
+    }
+
+    Answer ask (const Question& question) override
+    {
+        return showRealAlerts ? desktop.ask (question) : ScriptedPrompts::ask (question);
+    }
+
+    DesktopUserPrompts desktop;
+    bool showRealAlerts = false;
+};
+
+class HelpOnTheDesktopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! ModalHelpers::hasDisplay())
+            GTEST_SKIP() << "needs a display";
+
+        main = std::make_unique<TarvolinMainComponent> (&prompts);
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        setResourceRootOverride ({});
+    }
+
+    void perform (juce::CommandID id)       { EXPECT_TRUE (main->perform (Invocation (id))) << id; }
+
+    ShellTestBench bench;       // the home folder
+    DesktopOpeningPrompts prompts;
+    std::unique_ptr<TarvolinMainComponent> main;
+};
+
+TEST_F (HelpOnTheDesktopTest, GuidesAndPagesAreXdgOpensOnlyArgumentAndNothingWaitsForIt)
+{
+    FakeOpener opener;
+
+    // Resources below a folder whose name a shell would act on.
+    const auto canary = bench.home.getChildFile ("canary");
+    const auto root = bench.home.getChildFile ("Tarvolin \"2\" $(touch " + canary.getFullPathName() + ")");
+    setResourceRootOverride (root);
+    const auto manual = getResourceFile ("./Resources/tarvolinManual.pdf").getFullPathName();
+    ASSERT_TRUE (manual.contains ("$(touch"));
+
+    perform (documentation);
+
+    // Returned while the opener still waits for its release.
+    EXPECT_FALSE (opener.release.exists());
+    EXPECT_EQ (opener.waitForArguments(), "1\n" + manual);
+    EXPECT_FALSE (canary.exists());
+
+    ASSERT_TRUE (opener.arguments.deleteFile());
+    perform (onlineHelp);
+    EXPECT_EQ (opener.waitForArguments(), juce::String ("1\n") + TarvolinWebAddresses::makerContact);
+    EXPECT_EQ (prompts.getQuestions().size(), 1u) << "only the device error of the start";
+}
+
+TEST_F (HelpOnTheDesktopTest, WithoutAnOpenerOnlyWebPagesTellTheUser)
+{
+    TemporaryFolder emptyFolder;
+    const auto previousPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", emptyFolder.getFolder().getFullPathName().toRawUTF8(), 1);
+
+    const auto asked = prompts.getQuestions().size();
+    perform (quickStartGuide);
+    perform (documentation);
+    const auto askedForGuides = prompts.getQuestions().size() - asked;
+    perform (onlineHelp);
+
+    setenv ("PATH", previousPath.toRawUTF8(), 1);
+
+    EXPECT_EQ (askedForGuides, 0u);
+    ASSERT_EQ (prompts.getQuestions().size(), asked + 1);
+    EXPECT_EQ (prompts.getQuestions().back().question.title, "Warning");
+    EXPECT_EQ (prompts.getQuestions().back().question.message, "No suitable browser found.");
+}
+
+TEST_F (HelpOnTheDesktopTest, TheAboutBoxPicture)
+{
+    prompts.showRealAlerts = true;
+    bool shownInOurAlertBox = false;
+
+    ModalHelpers::WhenModal whenShown ([&] (juce::Component& alert)
+    {
+        shownInOurAlertBox = dynamic_cast<TarvolinAlertBox*> (&alert) != nullptr;
+        ImageProbes::writePicture (ImageProbes::snapshot (alert), "about-box");
+
+        if (auto* ok = ModalHelpers::findButton (alert, "OK"))
+            ok->triggerClick();
+    });
+
+    perform (about);
+    EXPECT_TRUE (whenShown.hasRun());
+    EXPECT_TRUE (shownInOurAlertBox);
 }
 }
