@@ -408,6 +408,63 @@ TEST_F (CommandHandlersTest, AFileThatIsNoGroupIsToldAndLeavesNoGroup)
     EXPECT_TRUE (askedSinceStart()[0].contains ("could not be opened as a group"));
 }
 
+TEST_F (CommandHandlersTest, OpenGroupsOpensEveryChosenFileOnceThroughItsJob)
+{
+    std::vector<juce::File> files;
+
+    for (auto* name : { "One", "Two" })
+    {
+        auto track = StorageTestFiles::makeTrack ("/takes/Kick.wav", 20000, false, 0);
+        files.push_back (folder ("kits").getChildFile (juce::String (name) + ".vrk"));
+        ASSERT_TRUE (StorageTestFiles::writeGroupFile (files.back(), { track.get() }, name, { 0 }, false));
+    }
+
+    prompts().chooseNext ({ files[0], files[1] });
+    perform (openGroups);
+
+    ASSERT_EQ (prompts().getFileChoices().size(), 1u);
+    EXPECT_EQ (prompts().getFileChoices()[0].title, "Choose a file to open...");
+    EXPECT_TRUE (prompts().getFileChoices()[0].multiple);
+    EXPECT_EQ (workspace().getNumGroups(), 2);
+    EXPECT_EQ (prompts().getJobs().size(), 2u);
+    EXPECT_EQ (workspace().getLastViewedFolder(), files[0].getParentDirectory());
+
+    // An open file is not opened twice.
+    prompts().chooseNext ({ files[1] });
+    perform (openGroups);
+    EXPECT_EQ (workspace().getNumGroups(), 2);
+}
+
+TEST_F (CommandHandlersTest, ImportTracksAndFoldersCommitTheirTracksAndKeepTheFolder)
+{
+    const auto takes = folder ("takes");
+    const auto kick = takes.getChildFile ("Kick.wav"), snare = takes.getChildFile ("Snare.wav");
+    ASSERT_TRUE (bench.writeWav ("takes/Kick.wav").existsAsFile());
+    ASSERT_TRUE (bench.writeWav ("takes/Snare.wav").existsAsFile());
+
+    prompts().chooseNext ({ kick, snare });
+    perform (importTracks);
+
+    ASSERT_EQ (workspace().getNumGroups(), 1);
+    EXPECT_EQ (workspace().getGroup (0)->getNumTracks(), 2);
+    EXPECT_TRUE (workspace().getGroup (0)->isCommitted());
+    EXPECT_EQ (workspace().getLastViewedImportFolder(), takes);
+
+    // A folder becomes a group of its own.
+    prompts().chooseNext ({ takes });
+    perform (importFolders);
+
+    EXPECT_EQ (prompts().getFileChoices().back().mode, UserPrompts::FileChoice::Mode::openFolders);
+    ASSERT_EQ (workspace().getNumGroups(), 2);
+    EXPECT_EQ (workspace().getGroup (1)->getNumTracks(), 2);
+    EXPECT_EQ (workspace().getLastViewedImportFolder(), takes);
+
+    // Cancelled: nothing.
+    prompts().chooseNext ({});
+    perform (importTracks);
+    EXPECT_EQ (workspace().getNumGroups(), 2);
+}
+
 //==============================================================================
 TEST_F (CommandHandlersTest, SaveAllGroupsLeavesTheLastGroupCurrent)
 {
