@@ -21,11 +21,6 @@ namespace
 
     constexpr const char* quickStartGuidePath = "./Resources/tarvolinQuickStartGuide.pdf";
     constexpr const char* manualPath = "./Resources/tarvolinManual.pdf";
-
-    juce::File firstParentFolder (const juce::Array<juce::File>& chosen)
-    {
-        return chosen.isEmpty() ? juce::File() : chosen.getFirst().getParentDirectory();
-    }
 }
 
 bool TarvolinMainComponent::perform (const InvocationInfo& info)
@@ -212,7 +207,7 @@ void TarvolinMainComponent::handleImportTracks()
     workspace.importFiles (paths);
     workspace.commitPendingTracks();
 
-    if (const auto folder = firstParentFolder (chosen); folder.isDirectory())
+    if (const auto folder = chosen.getFirst().getParentDirectory(); folder.isDirectory())
         workspace.setLastViewedImportFolder (folder);
 }
 
