@@ -2,6 +2,7 @@
 
 #include "app/TarvolinAbout.h"
 #include "app/TarvolinCommands.h"
+#include "app/TarvolinHelpMenu.h"
 #include "app/TarvolinPostedMessages.h"
 #include "app/TarvolinWebAddresses.h"
 #include "engine/files/ResourceFiles.h"
@@ -15,12 +16,7 @@ namespace
     using Key = UserPrompts::Key;
 
     constexpr int importDialogWidth = 285, importDialogHeight = 411;
-    constexpr int helpMenuItemHeight = 25;
-
-    enum HelpMenuItem { openManual = 1, productInfo, downloadUpdates, distributorWebsite, makerWebsite };
-
     constexpr const char* quickStartGuidePath = "./Resources/tarvolinQuickStartGuide.pdf";
-    constexpr const char* manualPath = "./Resources/tarvolinManual.pdf";
 }
 
 bool TarvolinMainComponent::perform (const InvocationInfo& info)
@@ -55,7 +51,7 @@ bool TarvolinMainComponent::perform (const InvocationInfo& info)
         case exportAllGroups:       handleExportAllGroups(); return true;
 
         case quickStartGuide:       openGuide (quickStartGuidePath); return true;
-        case documentation:         openGuide (manualPath); return true;
+        case documentation:         openGuide (TarvolinHelpMenu::manualPath); return true;
         case onlineHelp:            openWebPage (TarvolinWebAddresses::makerContact); return true;
         case about:                 handleAbout(); return true;
 
@@ -324,22 +320,10 @@ void TarvolinMainComponent::openGuide (const juce::String& resourcePath)
 
 void TarvolinMainComponent::showHelpMenu()
 {
-    const std::vector<UserPrompts::MenuItem> items {
-        { openManual, "Open Manual...", true, false, false, {} },
-        { 0, {}, true, false, true, {} },
-        { productInfo, "Product Info...", true, false, false, {} },
-        { downloadUpdates, "Download Updates...", true, false, false, {} },
-        { distributorWebsite, "Ostrevane Website...", true, false, false, {} },
-        { makerWebsite, "Tarvolin Website...", true, false, false, {} }
-    };
+    const auto chosen = prompts.showMenu (TarvolinHelpMenu::getItems(), TarvolinHelpMenu::itemHeight);
 
-    switch (prompts.showMenu (items, helpMenuItemHeight))
-    {
-        case openManual:            openGuide (manualPath); break;
-        case productInfo:           openWebPage (TarvolinWebAddresses::productPage); break;
-        case downloadUpdates:       openWebPage (TarvolinWebAddresses::productDownloads); break;
-        case distributorWebsite:    openWebPage (TarvolinWebAddresses::distributorHome); break;
-        case makerWebsite:          openWebPage (TarvolinWebAddresses::makerProductPage); break;
-        default:                    break;
-    }
+    if (chosen == TarvolinHelpMenu::openManual)
+        openGuide (TarvolinHelpMenu::manualPath);
+    else if (const auto page = TarvolinHelpMenu::getWebPage (chosen); page.isNotEmpty())
+        openWebPage (page);
 }

@@ -6,6 +6,7 @@
 
 #include "app/TarvolinAbout.h"
 #include "app/TarvolinCommands.h"
+#include "app/TarvolinHelpMenu.h"
 #include "app/TarvolinPostedMessages.h"
 #include "app/TarvolinWebAddresses.h"
 #include "engine/files/ResourceFiles.h"
@@ -615,6 +616,37 @@ TEST_F (CommandHandlersTest, HelpCommandsOpenTheirDocumentsAndPages)
     EXPECT_EQ (askedSinceStart(), juce::StringArray ("No suitable browser found."));
     EXPECT_EQ (prompts().getQuestions().back().question.title, "Warning");
     EXPECT_EQ (prompts().getQuestions().back().question.buttons[0].text, "OK");
+}
+
+TEST (HelpMenu, TheManualThenTheProgramsOwnPages)
+{
+    juce::StringArray texts;
+    std::vector<int> ids;
+
+    for (const auto& item : TarvolinHelpMenu::getItems())
+    {
+        texts.add (item.separator ? juce::String ("-") : item.text);
+        ids.push_back (item.id);
+    }
+
+    EXPECT_EQ (texts, juce::StringArray ({ "Open Manual...", "-", "Product Info...", "Download Updates...",
+                                           "Ostrevane Website...", "Tarvolin Website..." }));
+    EXPECT_EQ (ids, std::vector<int> ({ 1, 0, 2, 3, 4, 5 }));
+
+    const struct { int id; const char* page; } pages[] {
+        { TarvolinHelpMenu::productInfo,        TarvolinWebAddresses::productPage },
+        { TarvolinHelpMenu::downloadUpdates,    TarvolinWebAddresses::productDownloads },
+        { TarvolinHelpMenu::distributorWebsite, TarvolinWebAddresses::distributorHome },
+        { TarvolinHelpMenu::makerWebsite,       TarvolinWebAddresses::makerProductPage },
+    };
+
+    for (const auto& each : pages)
+        EXPECT_EQ (TarvolinHelpMenu::getWebPage (each.id), each.page) << each.id;
+
+    for (int id : { 0, (int) TarvolinHelpMenu::openManual, 6 })
+        EXPECT_TRUE (TarvolinHelpMenu::getWebPage (id).isEmpty()) << id;
+
+    EXPECT_EQ (getResourceFile (TarvolinHelpMenu::manualPath).getFileName(), "tarvolinManual.pdf");
 }
 
 TEST_F (CommandHandlersTest, AboutNamesTheVersionTheRevisionAndTheCredits)
