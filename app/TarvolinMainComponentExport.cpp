@@ -93,10 +93,10 @@ void TarvolinMainComponent::handleExportTrack()
     const auto storedFolder = workspace.getPropertiesFile().getValue (TarvolinWorkspace::lastExportFolderKey);
     const auto start = storedFolder.isNotEmpty() ? workspace.getLastExportFolder() : workspace.getDefaultExportFolder();
 
+    const auto trackFileName = selectedTrack != nullptr ? BrowserNames::getLastPathComponent (selectedTrack->getPath())
+                                                        : juce::String();
     const auto folder = chooseExportFolder (workspace.getDefaultExportFolder(),
-                                            "Choose a file to export your audio - "
-                                                + BrowserNames::getLastPathComponent (selectedTrack->getPath()),
-                                            start, "*.wav");
+                                            "Choose a file to export your audio - " + trackFileName, start, "*.wav");
 
     // The chooser ran the message loop: the group may have gone meanwhile.
     if (folder == juce::File() || group == nullptr)

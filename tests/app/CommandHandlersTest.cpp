@@ -276,6 +276,29 @@ TEST_F (CommandHandlersTest, DecliningToOverwriteKeepsTheExportAndTheFolder)
     EXPECT_EQ (workspace().getLastExportFolder(), a);
 }
 
+TEST_F (CommandHandlersTest, ExportTrackAsksForAFolderFromTheLastOneWhenTheSettingsSaySo)
+{
+    const auto a = folder ("a"), chosen = folder ("chosen");
+    openAnalysedKit ("Kit", a);
+    setAskForExportFolder (true);
+
+    // First from the sources' folder, then from the folder chosen last.
+    prompts().chooseNext ({ chosen });
+    prompts().chooseNext ({});
+    perform (exportTrack);
+    perform (exportTrack);
+
+    ASSERT_EQ (prompts().getFileChoices().size(), 2u);
+    EXPECT_EQ (prompts().getFileChoices()[0].title, "Choose a file to export your audio - Kick.wav");
+    EXPECT_EQ (prompts().getFileChoices()[0].patterns, "*.wav");
+    EXPECT_EQ (prompts().getFileChoices()[0].initialLocation, a);
+    EXPECT_EQ (prompts().getFileChoices()[1].initialLocation, chosen);
+
+    EXPECT_TRUE (chosen.getChildFile ("Kick_Processed.wav").existsAsFile());
+    EXPECT_FALSE (a.getChildFile ("Kick_Processed.wav").exists());
+    EXPECT_EQ (prompts().getJobs().size(), 1u);
+}
+
 TEST_F (CommandHandlersTest, AnExportThatFailsIsShownWithTheJobsOwnWords)
 {
     const auto a = folder ("a");
