@@ -541,6 +541,32 @@ TEST_F (CommandHandlersTest, SavingANewGroupAsksForAFileAndAddsTheExtension)
     EXPECT_EQ (workspace().getRecentFiles()[0], target.getFullPathName());
 }
 
+TEST_F (CommandHandlersTest, SaveGoesToTheUsersFileAGroupKeepsAfterAnAnalysis)
+{
+    openKit ("Kept", folder ("k"), false, { { "Kick.wav", false } });
+    const juce::File usersFile (workspace().getGroup (0)->getStoragePath());
+
+    // As an analysis leaves a group: on a working file, keeping the user's file.
+    auto* group = workspace().duplicateGroup (0);
+    ASSERT_NE (group, nullptr);
+    workspace().removeGroup (0);
+    group->setFileName (usersFile.getFullPathName());
+    group->setHasStorageFile (true);
+    ASSERT_TRUE (group->isNeverSaved());
+    const juce::File workingFile (group->getStoragePath());
+    ASSERT_NE (workingFile, usersFile);
+
+    perform (saveGroup);
+
+    EXPECT_TRUE (prompts().getFileChoices().empty()) << "it has a file of its own";
+    EXPECT_TRUE (askedSinceStart().isEmpty()) << askedSinceStart().joinIntoString ("\n");
+    ASSERT_EQ (workspace().getNumGroups(), 1);
+    EXPECT_EQ (workspace().getGroup (0)->getStoragePath(), usersFile.getFullPathName());
+    EXPECT_FALSE (workspace().getGroup (0)->isNeverSaved());
+    EXPECT_FALSE (workingFile.exists());
+    EXPECT_EQ (workspace().getRecentFiles()[0], usersFile.getFullPathName());
+}
+
 TEST_F (CommandHandlersTest, SaveAsOntoAnotherOpenGroupsFileIsRefused)
 {
     auto* other = openKit ("Other", folder ("o"), false, { { "Kick.wav", false } });
