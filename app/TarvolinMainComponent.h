@@ -34,8 +34,8 @@ class UserPrompts;
 
     Its concerns live in separate files: construction and destruction here,
     the fixed layout, the menus and commands, the command handlers, the
-    reactions to the workspace and the controls, and the command line and
-    quit request.
+    reactions to the workspace and the controls, files dragged onto the
+    window, and the command line and quit request.
 
     Owner: the main window, as its content. The questions and jobs of every
     flow go through its UserPrompts: the program's real windows, or a
@@ -52,6 +52,7 @@ class TarvolinMainComponent : public juce::Component,
                               public juce::MenuBarModel,
                               public juce::ApplicationCommandTarget,
                               private juce::Timer,
+                              public juce::FileDragAndDropTarget,
                               public juce::ChangeListener
 {
 public:
@@ -134,6 +135,14 @@ public:
     void buttonClicked (juce::Button* button) override;
     void labelTextChanged (juce::Label* label) override;
 
+    // Files dragged onto the window from outside: imported while the drag is
+    // over the window, taken back when it leaves, kept when dropped.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
     /** The meter's range: its level maps onto this many dB. */
     static constexpr float meterRangeDb = 60.0f;
     static constexpr int timerIntervalMs = 33;
@@ -189,6 +198,24 @@ private:
 
     bool isPlaying() const                                              { return transport.isPlaying(); }
 
+    /** Knobs at 0 and disabled with their dark images, bypass and A/B off
+        and disabled: no processed track is selected. */
+    void showControlsOff();
+
+    /** A knob moved: the selected track of the current group takes its
+        value (KnobValues::unchanged keeps one) and its overview follows. */
+    void takeKnobValues (float focus, float fine);
+
+    /** Queues the group's overview job when the pool is idle and no flow
+        changes the groups; otherwise the group waits for the next idle pass. */
+    void refreshOverview (Group& group);
+
+    /** A number typed into a read-out turns its knob. */
+    void takeTypedValue (TarvolinKnobTooltip& readOut, TarvolinKnobComponent& knob);
+
+    /** Moves the zoom by a tenth of its range up (+1) or down (-1). */
+    void stepZoom (float direction);
+
     /** Stops playback as the play button would, when playing. */
     void stopPlayback();
 
@@ -239,6 +266,10 @@ private:
 
     /** Files from outside are being dragged over the window. */
     bool externalFileDrag = false;
+
+    /** A knob moved while an overview job was in the pool: this group's
+        overview is refreshed once more when the pool is idle again. */
+    juce::WeakReference<Group> overviewWaiting;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvolinMainComponent)
 };

@@ -57,7 +57,7 @@ bool TarvolinMainComponent::perform (const InvocationInfo& info)
 
         case playStop:              handlePlayStop(); return true;
         case warnings:              handleWarnings(); return true;
-        case filesDropped:          handleFilesDropped(); return true;
+        case TarvolinCommands::filesDropped: handleFilesDropped(); return true;
         case closeSelectedGroup:    workspace.closeGroup (workspace.getCurrentGroupIndex(), false); return true;
         case toggleFullscreen:      return true;
         case toggleABSetup:         workspace.toggleABSetup(); return true;

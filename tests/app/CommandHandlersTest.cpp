@@ -667,6 +667,38 @@ TEST_F (CommandHandlersTest, HelpCommandsOpenTheirDocumentsAndPages)
     EXPECT_EQ (prompts().getQuestions().back().question.buttons[0].text, "OK");
 }
 
+TEST_F (CommandHandlersTest, TheHelpButtonsMenuOpensTheChosenDocumentOrPage)
+{
+    auto* helpButton = dynamic_cast<juce::Button*> (main().findChildByMemberName ("helpButton"));
+    ASSERT_NE (helpButton, nullptr);
+
+    const auto choose = [&] (int itemId)
+    {
+        prompts().pickNext (itemId);
+        helpButton->triggerClick();
+        ShellTestBench::pump (100);
+    };
+
+    choose (TarvolinHelpMenu::downloadUpdates);
+    choose (TarvolinHelpMenu::openManual);
+    choose (0);
+
+    ASSERT_EQ (prompts().getMenus().size(), 3u);
+    EXPECT_EQ (prompts().getMenuItemHeights(), std::vector<int> ({ 25, 25, 25 }));
+
+    juce::StringArray expected;
+    expected.add (TarvolinWebAddresses::productDownloads);
+    expected.add (getResourceFile ("./Resources/tarvolinManual.pdf").getFullPathName());
+    EXPECT_EQ (prompts().getOpenedWithSystem(), expected);
+
+    // No browser: told; no viewer for the manual: not.
+    prompts().setOpenWithSystemResult (false);
+    choose (TarvolinHelpMenu::openManual);
+    EXPECT_TRUE (askedSinceStart().isEmpty());
+    choose (TarvolinHelpMenu::makerWebsite);
+    EXPECT_EQ (askedSinceStart(), juce::StringArray ("No suitable browser found."));
+}
+
 TEST (HelpMenu, TheManualThenTheProgramsOwnPages)
 {
     juce::StringArray texts;
