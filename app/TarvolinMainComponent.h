@@ -83,6 +83,22 @@ public:
     bool isDragInProgress() const;
 
     //==============================================================================
+    // Saving the current group
+
+    /** Saves the current group under a name the user chooses (".vrk" is
+        added when missing; replacing another file is asked first). The
+        workspace refuses another open group's file, and tells the user when
+        the save fails: the group then stays unsaved. */
+    void saveGroupAsWithDialog();
+
+    /** Saves the current group into the file it belongs to: its own storage
+        file, or the user's file it keeps while it works on an analysis
+        result. False when it has no such file (never saved): the caller then
+        saves with the dialog. A save that failed was shown and counts as
+        done. */
+    bool saveGroupToItsFile();
+
+    //==============================================================================
     // What the window, the application and tests reach
 
     TarvolinWorkspace& getWorkspace() noexcept                          { return workspace; }
@@ -145,6 +161,29 @@ private:
     void handleSettings();
     void handleQuit();
     void handleFilesDropped();
+    void handleOpenGroups();
+    void handleSaveGroup();
+    void handleSaveAllGroups();
+    void handleImportTracks();
+    void handleImportFolders();
+    void handleImportFromGroupFile();
+    void handleAnalyse (bool allGroups);
+    void handleWarnings();
+    void handleAbout();
+
+    // The export commands: the refusals, the folder, the overwrite question.
+    void handleExportTrack();
+    void handleExportGroup();
+    void handleExportAllGroups();
+
+    /** The folder an export goes to: the given default without asking when
+        the settings give a fixed target, else the user's choice (an empty
+        File when cancelled). */
+    juce::File chooseExportFolder (const juce::File& defaultFolder, const juce::String& title,
+                                   const juce::File& startFolder, const juce::String& patterns);
+
+    /** A menu item's message, which invokes the command of its file dialog. */
+    void postDialogCommand (juce::CommandID dialogCommand);
 
     /** Opens a page of TarvolinWebAddresses in the default browser; when no
         browser starts, the "No suitable browser found." warning. */
