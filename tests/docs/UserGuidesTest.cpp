@@ -2,6 +2,7 @@
 // viewer would: they are PDFs with pages and their fonts inside, and the
 // manual names every menu item and key of the program's command table.
 #include "app/TarvolinCommands.h"
+#include "app/TarvolinHelpMenu.h"
 #include "engine/files/ResourceFiles.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,8 @@ const Guide guides[] = {
     { "./Resources/tarvolinManual.pdf", "Tarvolin Manual" },
 };
 
-/** The menus of the help button and of the two lists. */
+/** The menus of the two lists (the help button's menu comes from its own table). */
 const char* const otherMenuItems[] = {
-    "Open Manual...", "Product Info...", "Download Updates...", "Ostrevane Website...", "Tarvolin Website...",
     "Rename", "Duplicate", "Close",
     "Copy To New Group", "Copy Track Settings", "Paste Track Settings", "Export Selected Tracks", "Show in Explorer",
     "New Group", "Open Group",
@@ -219,6 +219,10 @@ TEST (UserGuidesTest, TheManualNamesEveryMenuItemAndKeyOfTheCommandTable)
 
     for (const auto* key : listKeys)
         EXPECT_TRUE (text.contains (" " + juce::String (key) + " ")) << key;
+
+    for (const auto& item : TarvolinHelpMenu::getItems())
+        if (! item.separator)
+            EXPECT_TRUE (text.contains (item.text)) << item.text;
 
     for (const auto* item : otherMenuItems)
         EXPECT_TRUE (text.contains (item)) << item;
