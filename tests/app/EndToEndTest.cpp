@@ -179,7 +179,57 @@ namespace
     const juce::Rectangle<int> chooserSize { 600, 500 };
     const juce::Point<int> chooserPathBox { 200, 60 };
     const juce::Point<int> chooserFirstRow { 200, 87 };
+    constexpr int chooserRowHeight = 22;
     const juce::Point<int> chooserFileNameBox { 325, 438 };
+
+    int countDarkPixels (const juce::Image& picture, juce::Rectangle<int> area)
+    {
+        int dark = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (picture.getPixelAt (x, y).getBrightness() < 0.4f)
+                    ++dark;
+
+        return dark;
+    }
+
+    /** The chooser's list (black names on white) shows an entry in this row. */
+    bool chooserRowHasText (const juce::Image& picture, int row)
+    {
+        const auto centre = chooserFirstRow.y + chooserRowHeight * row;
+        return picture.isValid() && countDarkPixels (picture, { 40, centre - 6, 200, 12 }) > 10;
+    }
+
+    /** The row is drawn in the selection's colour. */
+    bool chooserRowIsSelected (const juce::Image& picture, int row)
+    {
+        if (! picture.isValid())
+            return false;
+
+        const auto colour = picture.getPixelAt (400, chooserFirstRow.y + chooserRowHeight * row);
+        return colour.getBlue() > colour.getRed() + 20;
+    }
+
+    bool chooserNameBoxHasText (const juce::Image& picture)
+    {
+        return picture.isValid() && countDarkPixels (picture, { chooserFileNameBox.x - 255, chooserFileNameBox.y - 6, 200, 12 }) > 10;
+    }
+
+    bool waitFor (const std::function<bool()>& condition, int timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+
+            juce::Thread::sleep (200);
+        }
+
+        return true;
+    }
 }
 
 //==============================================================================
@@ -377,7 +427,6 @@ TEST_F (EndToEnd, ADrumRecordingFromCommandLineToSavedGroupAndExports)
     const auto chooser = desktop->waitForWindow ("^Select files to import", windowTimeoutMs);
     ASSERT_TRUE (chooser.isNotEmpty()) << desktop->listWindowTitles().joinIntoString (" | ");
     chooseFileInChooser (chooser, mics.getChildFile ("OH R.wav"));
-    ASSERT_TRUE (desktop->waitUntilGone ("^Select files to import", windowTimeoutMs));
     ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
     log ("chooser import");
 
@@ -409,11 +458,20 @@ TEST_F (EndToEnd, ADrumRecordingFromCommandLineToSavedGroupAndExports)
     const auto saveChooser = desktop->waitForWindow ("^Choose a file to save", windowTimeoutMs);
     ASSERT_TRUE (saveChooser.isNotEmpty()) << desktop->listWindowTitles().joinIntoString (" | ");
     ASSERT_EQ (desktop->getGeometry (saveChooser).withZeroOrigin(), chooserSize);
-    ASSERT_TRUE (desktop->click (saveChooser, chooserFileNameBox));
-    ASSERT_TRUE (desktop->pressKeys (saveChooser, { "ctrl+a" }, false));
-    ASSERT_TRUE (desktop->typeText (saveChooser, "drums"));
-    ASSERT_TRUE (desktop->pressKeys (saveChooser, { "Return" }));
-    ASSERT_TRUE (desktop->waitUntilGone ("^Choose a file to save", windowTimeoutMs));
+
+    // Typed until the name box shows it, then confirmed.
+    bool typed = false;
+
+    for (int attempt = 0; attempt < 3 && ! typed; ++attempt)
+    {
+        ASSERT_TRUE (desktop->click (saveChooser, chooserFileNameBox));
+        ASSERT_TRUE (desktop->pressKeys (saveChooser, { "ctrl+a", "BackSpace" }, false));
+        ASSERT_TRUE (desktop->typeText (saveChooser, "drums"));
+        typed = waitFor ([&] { return chooserNameBoxHasText (desktop->takeScreenshot (saveChooser)); }, 5000);
+    }
+
+    ASSERT_TRUE (typed);
+    ASSERT_TRUE (desktop->pressUntilGone (saveChooser, "Return", "^Choose a file to save", windowTimeoutMs));
     ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
     log ("saved");
 
@@ -442,24 +500,41 @@ void EndToEnd::chooseFileInChooser (const DesktopDriver::WindowId& chooser, cons
     names.sortNatural();
     const auto row = names.indexOf (file.getFileName());
     ASSERT_GE (row, 0);
-
     ASSERT_EQ (desktop->getGeometry (chooser).withZeroOrigin(), chooserSize);
-    ASSERT_TRUE (desktop->click (chooser, chooserPathBox));
-    ASSERT_TRUE (desktop->pressKeys (chooser, { "ctrl+a" }, false));
-    ASSERT_TRUE (desktop->typeText (chooser, file.getParentDirectory().getFullPathName()));
-    ASSERT_TRUE (desktop->pressKeys (chooser, { "Return" }));
 
-    // The list is read on a thread of the chooser's own.
-    juce::Thread::sleep (1000);
-    ASSERT_TRUE (desktop->click (chooser, chooserFirstRow));
+    // The folder typed into the path box, until the list shows all of it: the
+    // chooser reads it on a thread of its own, and keys pressed meanwhile
+    // meet a shorter list.
+    const auto listShowsFolder = [&]
+    {
+        const auto picture = desktop->takeScreenshot (chooser);
+        return chooserRowHasText (picture, names.size() - 1) && ! chooserRowHasText (picture, names.size());
+    };
 
-    juce::StringArray keys { "Home" };
+    bool shown = false;
 
-    for (int i = 0; i < row; ++i)
-        keys.add ("Down");
+    for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
+    {
+        ASSERT_TRUE (desktop->click (chooser, chooserPathBox));
+        ASSERT_TRUE (desktop->pressKeys (chooser, { "ctrl+a" }, false));
+        ASSERT_TRUE (desktop->typeText (chooser, file.getParentDirectory().getFullPathName()));
+        ASSERT_TRUE (desktop->pressKeys (chooser, { "Return" }));
+        shown = waitFor (listShowsFolder, 10000);
+    }
 
-    keys.add ("Return");
-    ASSERT_TRUE (desktop->pressKeys (chooser, keys));
+    ASSERT_TRUE (shown) << "the chooser does not show " << file.getParentDirectory().getFullPathName();
+
+    // The file clicked until it shows selected, then opened.
+    bool selected = false;
+
+    for (int attempt = 0; attempt < 5 && ! selected; ++attempt)
+    {
+        ASSERT_TRUE (desktop->click (chooser, chooserFirstRow + juce::Point<int> (0, chooserRowHeight * row)));
+        selected = chooserRowIsSelected (desktop->takeScreenshot (chooser), row);
+    }
+
+    ASSERT_TRUE (selected);
+    ASSERT_TRUE (desktop->pressUntilGone (chooser, "Return", "^Select files to import", windowTimeoutMs));
 }
 
 void EndToEnd::checkWindowPictures (const juce::Image& atStart, const juce::Image& analysed)
