@@ -182,23 +182,23 @@ namespace
     constexpr int chooserRowHeight = 22;
     const juce::Point<int> chooserFileNameBox { 325, 438 };
 
-    int countDarkPixels (const juce::Image& picture, juce::Rectangle<int> area)
+    int countBrightPixels (const juce::Image& picture, juce::Rectangle<int> area)
     {
-        int dark = 0;
+        int bright = 0;
 
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                if (picture.getPixelAt (x, y).getBrightness() < 0.4f)
-                    ++dark;
+                if (picture.getPixelAt (x, y).getBrightness() > 0.6f)
+                    ++bright;
 
-        return dark;
+        return bright;
     }
 
-    /** The chooser's list (black names on white) shows an entry in this row. */
+    /** The chooser's list (light names on a dark ground) shows an entry in this row. */
     bool chooserRowHasText (const juce::Image& picture, int row)
     {
         const auto centre = chooserFirstRow.y + chooserRowHeight * row;
-        return picture.isValid() && countDarkPixels (picture, { 40, centre - 6, 200, 12 }) > 10;
+        return picture.isValid() && countBrightPixels (picture, { 40, centre - 6, 200, 12 }) > 10;
     }
 
     /** The row is drawn in the selection's colour. */
@@ -213,7 +213,7 @@ namespace
 
     bool chooserNameBoxHasText (const juce::Image& picture)
     {
-        return picture.isValid() && countDarkPixels (picture, { chooserFileNameBox.x - 255, chooserFileNameBox.y - 6, 200, 12 }) > 10;
+        return picture.isValid() && countBrightPixels (picture, { chooserFileNameBox.x - 255, chooserFileNameBox.y - 6, 200, 12 }) > 10;
     }
 
     bool waitFor (const std::function<bool()>& condition, int timeoutMs)

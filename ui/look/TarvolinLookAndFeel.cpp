@@ -76,6 +76,15 @@ TarvolinLookAndFeel::TarvolinLookAndFeel()
     setColour (juce::TabbedButtonBar::tabOutlineColourId,       Colour (0xFFF5F5F5));
     setColour (juce::TabbedButtonBar::frontOutlineColourId,     Colour (0xFFF5F5F5));
 
+    setColour (juce::FileChooserDialogBox::titleTextColourId,                   Colour (0xFFF5F5F5));
+    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId,          Colour (0xFFD0D0D0));
+    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId,         Colour (0xFFD0D0D0));
+    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId,       Colour (0xFF141414));
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId,             Colour (0xFFF5F5F5));
+    setColour (juce::DirectoryContentsDisplayComponent::textColourId,           Colour (0xFFD0D0D0));
+    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId,      Colour (0xFF163846));
+    setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, Colour (0xFFFFFFFF));
+
     setDefaultSansSerifTypefaceName (TarvolinFonts::sansSerifTypefaceName);
 }
 
@@ -353,6 +362,26 @@ void TarvolinLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& te
     {
         g.drawText (text, 0, 8, width, 16, juce::Justification::centred, false);
     }
+}
+
+//==============================================================================
+void TarvolinLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
+                                                      juce::DirectoryContentsDisplayComponent* list,
+                                                      juce::FilePreviewComponent* preview, juce::ComboBox* currentPathBox,
+                                                      juce::TextEditor* filenameBox, juce::Button* goUpButton)
+{
+    LookAndFeel_V2::layoutFileBrowserComponent (browser, list, preview, currentPathBox, filenameBox, goUpButton);
+
+    if (auto* listBox = dynamic_cast<juce::ListBox*> (list))
+    {
+        listBox->setColour (juce::ListBox::backgroundColourId, Colour (0xFF141414));
+        listBox->setColour (juce::ListBox::outlineColourId, Colour (0xFF3C3C3C));
+        listBox->setOutlineThickness (1);
+    }
+
+    for (auto* child : browser.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            label->setColour (juce::Label::textColourId, Colour (0xFFD0D0D0));
 }
 
 //==============================================================================

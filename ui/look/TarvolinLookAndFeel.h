@@ -80,6 +80,14 @@ public:
     void drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height) override;
 
     //==============================================================================
+    /** The framework's own file chooser (shown where no desktop chooser is
+        installed) takes its list and label colours here: its defaults are
+        black text, unreadable on the dark dialog. */
+    void layoutFileBrowserComponent (juce::FileBrowserComponent& browser, juce::DirectoryContentsDisplayComponent* list,
+                                     juce::FilePreviewComponent* preview, juce::ComboBox* currentPathBox,
+                                     juce::TextEditor* filenameBox, juce::Button* goUpButton) override;
+
+    //==============================================================================
     void drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height,
                           double progress, const juce::String& textToShow) override;
 
