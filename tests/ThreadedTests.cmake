@@ -1,0 +1,53 @@
+# The tests that run more than one thread at once, per test program: the
+# ThreadSanitizer build (-DTARVOLIN_TSAN=ON) builds these programs alone
+# (target tarvolin_threaded_tests) and registers only these tests, as gtest
+# filter patterns. A test that starts a thread, drives a pool, runs a job in
+# its progress window or plays through a device belongs here.
+
+# Playback and the read-ahead ring, the group's overview job, the workers of
+# the kernels and the analysis with its writer thread.
+set(TARVOLIN_THREADED_TESTS_tarvolin_engine_tests
+    GroupPlaybackTest.*
+    TarvolinBufferTest.*
+    GroupTest.AGroupLeavesItsThreadPoolBeforeItGoes
+    ChunkWorkers.*
+    Factorisation.SameResultsOnEveryRunAndForAnyThreadCount
+    MelFrontEnd.SameResultsForAnyThreadCount
+    LayerSynthesis.ResultsAreIdenticalForAnyThreadCount
+    GroupAnalysis.*)
+
+# The save lock between two saves, and the analysis job of the workspace.
+set(TARVOLIN_THREADED_TESTS_tarvolin_workspace_tests
+    GroupSavingJobsTest.TwoSavesNeverOverlap
+    TarvolinProcess.*
+    AnalysisEndToEnd.*)
+
+# The export, save, write and analysis jobs on their own thread while the
+# progress window runs the message loop.
+set(TARVOLIN_THREADED_TESTS_tarvolin_ui_tests
+    JobProgressWindowTest.*)
+
+# The audio thread of a real device.
+set(TARVOLIN_THREADED_TESTS_tarvolin_device_tests
+    *)
+
+if(TARVOLIN_TSAN)
+    add_custom_target(tarvolin_threaded_tests)
+endif()
+
+# gtest_discover_tests for a test program: every test, or under
+# ThreadSanitizer only the program's threaded ones (none: not registered).
+function(tarvolin_discover_tests program)
+    if(NOT TARVOLIN_TSAN)
+        gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${ARGN})
+        return()
+    endif()
+
+    if(NOT DEFINED TARVOLIN_THREADED_TESTS_${program})
+        return()
+    endif()
+
+    list(JOIN TARVOLIN_THREADED_TESTS_${program} ":" filter)
+    add_dependencies(tarvolin_threaded_tests ${program})
+    gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}" ${ARGN})
+endfunction()
