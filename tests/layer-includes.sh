@@ -23,6 +23,17 @@ check engine    'workspace/|ui/|app/'                      'a layer above it'
 check workspace 'ui/|app/'                                 'a layer above it'
 check ui        'app/'                                     'a layer above it'
 check engine    'juce_gui_basics|juce_gui_extra|juce_audio_utils' 'the framework'"'"'s windows'
-check workspace 'juce_gui_basics|juce_gui_extra|juce_audio_utils' 'the framework'"'"'s windows'
+# The workspace shows the selected track on the main component's knobs and
+# buttons (juce_gui_basics), but opens no window: it asks through UserPrompts.
+check workspace 'juce_gui_extra|juce_audio_utils' 'the framework'"'"'s windows'
+
+windows='AlertWindow|NativeMessageBox|FileChooser|DialogWindow|DocumentWindow|ResizableWindow|TopLevelWindow|ThreadWithProgressWindow|CallOutBox|showMenu|showAt|runModalLoop|enterModalState|addToDesktop'
+found=$(grep -rnwE --include='*.h' --include='*.cpp' --exclude='UserPrompts.h' "$windows" workspace \
+           | grep -vE '^[^:]+:[0-9]+:[[:space:]]*(//|\*|/\*)|prompts[.]|UserPrompts::')
+if [ -n "$found" ]; then
+    echo "workspace opens a window of its own:"
+    echo "$found"
+    status=1
+fi
 
 exit $status

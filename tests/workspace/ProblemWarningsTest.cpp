@@ -92,4 +92,53 @@ TEST_F (ProblemWarningsTest, AnEmptyNameIsALineOfItsOwn)
     EXPECT_EQ (prompts.getQuestions()[0].question.title, getMessageForCode (largeGroupWarning));
     EXPECT_EQ (prompts.getQuestions()[0].question.message, "\r\n");
 }
+
+TEST_F (ProblemWarningsTest, OnlyTheShortAndLongTrackWarningsCanBeSwitchedOffAndComeBackInCodeOrder)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Array<int> switchedOff;
+        juce::Array<int> ticked;        // the codes whose box the user ticks
+        std::vector<Code> shown;        // the codes asked, in order
+        juce::Array<int> result;
+    };
+
+    const Case cases[] = {
+        { "both ticked",                        {},         { 10, 8 },
+          { unreadableFile, shortTracksWarning, tooShortToAnalyse, longTracksWarning }, { 8, 10 } },
+        { "both switched off",                  { 10, 8 },  {},
+          { unreadableFile, tooShortToAnalyse }, {} },
+        { "other codes cannot be switched off", { 3, 9 },   { 8 },
+          { unreadableFile, shortTracksWarning, tooShortToAnalyse, longTracksWarning }, { 8 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        clear();
+        ScriptedPrompts scripted;
+
+        addProblem ("/long.wav (700secs)", longTracksWarning);
+        addProblem ("/short.wav (12.5secs)", shortTracksWarning);
+        addProblem ("/broken.wav", unreadableFile);
+        addProblem ("/tiny.wav", tooShortToAnalyse);
+
+        for (auto code : c.shown)
+            scripted.pressNext ("OK", c.ticked.contains (code));
+
+        EXPECT_EQ (showWarnings (scripted, c.switchedOff), c.result);
+        EXPECT_FALSE (hasProblems());
+
+        ASSERT_EQ (scripted.getQuestions().size(), c.shown.size());
+
+        for (size_t i = 0; i < c.shown.size(); ++i)
+        {
+            const auto code = c.shown[i];
+            EXPECT_EQ (scripted.getQuestions()[i].question.title, getMessageForCode (code));
+            EXPECT_EQ (scripted.getQuestions()[i].question.checkBoxText,
+                       code == shortTracksWarning || code == longTracksWarning ? juce::String (dontShowAgain) : juce::String());
+        }
+    }
+}
 }

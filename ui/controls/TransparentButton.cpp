@@ -1,0 +1,7 @@
+#include "TransparentButton.h"
+
+TransparentButton::TransparentButton()
+    : TextButton (juce::String())
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}

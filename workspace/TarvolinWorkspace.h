@@ -1,0 +1,273 @@
+#pragma once
+
+#include "UserPrompts.h"
+#include "engine/model/Group.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+#include <vector>
+
+namespace juce
+{
+    class Button;
+    class PopupMenu;
+    class Slider;
+}
+
+/**
+    Everything the user has open: the open groups and which of them is
+    current, the settings file "tarvolin.config", the recent-files list, and
+    the thread that fills every group's read-ahead buffer. It carries the
+    group flows: making, opening and copying groups, choosing the current
+    group and track, the track flows and the small settings flows.
+
+    The main component owns one workspace. It hands in the prompts through
+    which every flow asks the user or runs a long job, its transport and
+    thread pool, and its knobs, buttons and waveform viewer (not owned; each
+    may be null). The workspace owns its groups: every group it makes gets its
+    read-ahead thread, the transport, the pool and the user folder, and none
+    outlives the read-ahead thread. Others reach groups through weak
+    references or within one call.
+
+    The transport's source is always the current group or nothing.
+
+    Threads: message thread only. A long job runs on its own thread while the
+    message thread waits in UserPrompts::runJob; the jobs started here never
+    touch the workspace's lists. The workspace broadcasts a change after every
+    change of what is shown (asynchronously: several broadcasts before the
+    message loop runs again reach a listener once), and forwards every change
+    broadcast of its groups.
+*/
+class TarvolinWorkspace : public juce::ChangeBroadcaster,
+                          public juce::ChangeListener
+{
+public:
+    /** The main component's controls that show the selected track's knob
+        values. The workspace sets them without notifying their listeners. */
+    struct Controls
+    {
+        juce::Slider* focusKnob = nullptr;
+        juce::Slider* fineKnob = nullptr;
+        juce::Button* bypassButton = nullptr;
+        juce::Button* abButton = nullptr;
+        juce::Slider* zoomSlider = nullptr;         // set to 0 when a group is closed
+        juce::ChangeListener* waveViewer = nullptr; // listens to every group added
+    };
+
+    /** Opens the settings file "tarvolin.config" in userFolder, loads the
+        recent files, the keyword lists and the folder settings (storing the
+        default lists on a first start), and starts the read-ahead thread.
+        New groups' working files go into userFolder too. */
+    TarvolinWorkspace (UserPrompts& prompts, juce::AudioTransportSource& transport, juce::ThreadPool& threadPool,
+                       const Controls& controls, const juce::File& userFolder = getDefaultUserFolder());
+
+    /** Asks nothing and runs no job (once the message loop has ended neither
+        would work; the quit flows ask first): detaches the transport, deletes
+        the groups left, stores the recent files and writes the settings file. */
+    ~TarvolinWorkspace() override;
+
+    /** "Tarvolin" in the user's application data folder (~/.config/Tarvolin). */
+    static juce::File getDefaultUserFolder();
+
+    const juce::File& getUserFolder() const noexcept         { return userFolder; }
+    juce::PropertiesFile& getPropertiesFile() noexcept       { return *settingsFile; }
+
+    //==============================================================================
+    // Group list and selection
+
+    int getNumGroups() const noexcept                        { return (int) groups.size(); }
+
+    /** The group at index, nullptr out of range. */
+    Group* getGroup (int index) const noexcept;
+
+    /** The current group; nullptr when there is none. */
+    Group* getCurrentGroup() const noexcept                  { return getGroup (currentGroupIndex); }
+
+    /** -1 when no group is current. */
+    int getCurrentGroupIndex() const noexcept                { return currentGroupIndex; }
+
+    int indexOfGroup (const Group* group) const noexcept;
+
+    /** The current group's selected track; nullptr when there is none. */
+    Track* getSelectedTrack() const;
+
+    /** The current group's selected track index; 0 when there is no current
+        group or it has no tracks. */
+    int getSelectedTrackIndex() const;
+
+    /** Makes the group at index current and the transport's source, and shows
+        its selected track; any other index makes none current and detaches
+        the transport. Always broadcasts. */
+    void setCurrentGroup (int index);
+
+    /** Selects a track of the group and shows its knob values on the controls
+        (0, 0 and off, with A/B disabled, for a track that is not processed),
+        without notifying the controls' listeners. */
+    void setSelectedTrack (Group* group, int trackIndex, bool broadcast);
+
+    /** Takes the group over and inserts it at insertIndex (-1 appends); it
+        becomes current. A group that did not load, or whose storage file is
+        already open, is refused and deleted: the result is then nullptr. */
+    Group* addGroup (std::unique_ptr<Group> group, int insertIndex = -1);
+
+    /** Deletes the group at index without asking; a saved group's file goes
+        to the top of the recent files. Keeps the same group current when
+        another one goes. Out of range: only broadcasts. */
+    void removeGroup (int index);
+
+    /** True when an open group works on this file (paths compared in their
+        absolute form, exactly). */
+    bool isStoragePathOpen (const juce::String& path) const;
+
+    /** The absolute form of a path as the groups store it: quotes and
+        surrounding blanks removed, relative paths taken from the working
+        folder. Empty for an empty path. */
+    static juce::String makeAbsolutePath (const juce::String& path);
+
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    //==============================================================================
+    // Opening and creating groups
+
+    /** Appends a new empty group with a working file in the user folder and
+        makes it current; nullptr when it could not be made. */
+    Group* newGroup (bool committed, bool broadcast);
+
+    /** Loads the storage file here on the message thread, adds the group and
+        makes it current. nullptr when the file is already open, is missing or
+        did not load. */
+    Group* openGroup (const juce::String& path);
+
+    /** The same in a progress window ("Loading Group <path>"). Cancel takes
+        effect when the load ends (it reads only the trailer and overviews)
+        and adds nothing. Tells the user when the file could not be read. */
+    Group* openGroupWithProgress (const juce::String& path);
+
+    /** Opens recent file id - recentFilesBaseId, on the message thread. */
+    void openRecentGroup (int menuItemId);
+
+    /** Adds one item per recent file that exists and is not open (id
+        recentFilesBaseId + its index in the list, its file name as text);
+        returns how many. */
+    int fillRecentFilesMenu (juce::PopupMenu& menu) const;
+
+    static constexpr int recentFilesBaseId = 113;
+    static constexpr int maxRecentFiles = 10;
+
+    /** Recent files, newest first. */
+    juce::StringArray getRecentFiles() const;
+
+    /** A group read from an existing ".vrk" file, not added: the source of
+        tracks to import from it. nullptr for any other path. */
+    std::unique_ptr<Group> createGroupFromFile (const juce::String& path);
+
+    /** A group with the workspace's read-ahead thread, transport, pool and
+        user folder, not added: loaded from path, or new when path is empty.
+        Safe from a job's thread: it uses only what construction fixed. */
+    std::unique_ptr<Group> makeGroup (const juce::String& path);
+
+    /** A copy of the source in a new working file, holding its tracks that
+        are not removed in the source's display order, with its name and
+        selected track, not added. The tracks are copied one importer job
+        after another, titled title + " (track: n/N)". A job that does not
+        complete deletes the copy and its file: the result is then nullptr
+        and failureMessage (when given) says why, empty for a cancel. */
+    std::unique_ptr<Group> rebuildGroup (Group* source, const juce::String& title,
+                                         juce::String* failureMessage = nullptr);
+
+    /** The group row's "Duplicate": the copy is appended and made current.
+        A failed copy is reported; nullptr when there is none. */
+    Group* duplicateGroup (int index);
+
+    //==============================================================================
+    // Track flows
+
+    void selectPreviousTrack();
+    void selectNextTrack();
+
+    /** Switches the selected track to its other knob set, shows it, and
+        queues the overview refresh; true when set B is now in use. */
+    bool toggleABSetup();
+
+    void removeTrackFromGroup (int trackIndex, int groupIndex);
+
+    //==============================================================================
+    // Settings
+
+    /** True on the very first start (then stores that the program started). */
+    bool isFirstTime();
+
+    /** Only the short- and long-track warnings (codes 8 and 10) can be off. */
+    bool isWarningEnabled (int code) const;
+    void disableWarning (int code);
+    juce::Array<int> getDisabledWarningCodes() const;
+    void disableWarnings (const juce::Array<int>& codes);
+
+    /** Shows the collected file problems except the switched-off ones,
+        empties the list and switches off what the user ticked. */
+    void showCollectedProblems();
+
+    /** The folders the file choosers open at: the stored folder when it is an
+        existing absolute folder, else the documents folder (home when that is
+        missing). */
+    juce::File getLastViewedFolder() const;
+    void setLastViewedFolder (const juce::File& folder);
+    juce::File getLastViewedImportFolder() const;
+    void setLastViewedImportFolder (const juce::File& folder);
+    juce::File getLastExportFolder() const;
+    void setLastExportFolder (const juce::File& folder);
+
+    /** The folder of the current group's first track's source file. */
+    juce::File getDefaultExportFolder() const;
+
+    /** The folder of the first track's source file of the group at index. */
+    juce::File getGroupSourceFolder (int groupIndex) const;
+
+    /** The documents folder, or home when there is none. */
+    static juce::File getDocumentsFolder();
+
+    static constexpr const char* settingsFileName = "tarvolin.config";
+    static constexpr const char* recentFilesKey = "RecentFiles";
+    static constexpr const char* firstTimeKey = "FirstTime";
+    static constexpr const char* analysisTipsKey = "ANALTIPS";
+    static constexpr const char* shortTracksWarningKey = "ShowShortTracksWarning";
+    static constexpr const char* longTracksWarningKey = "ShowLongTracksWarning";
+    static constexpr const char* lastViewedFolderKey = "LastViewedFolder";
+    static constexpr const char* lastViewedImportFolderKey = "LastViewedImportFolder";
+    static constexpr const char* lastExportFolderKey = "LastExportFolder";
+
+    /** Written that long after the last change. */
+    static constexpr int settingsSaveDelayMs = 3000;
+
+private:
+    void openSettingsFile();
+    void loadRecentFiles();
+    void loadKeywordsAndFolders();
+    void storeRecentFiles();
+
+    /** Adds an opened or made group: listeners, list, recent files, current. */
+    Group* adoptGroup (std::unique_ptr<Group> group, int insertIndex);
+    void addToRecentFiles (const Group& group);
+    void attachToTransport (Group& group);
+    void detachTransport();
+    void showKnobValues (const Group& group, bool setAB);
+    juce::File getStoredFolder (const char* key) const;
+    static juce::File getSourceFolder (const Group* group);
+
+    UserPrompts& prompts;
+    juce::AudioTransportSource& transport;
+    juce::ThreadPool& threadPool;
+    const Controls controls;
+    const juce::File userFolder;
+
+    juce::TimeSliceThread readAheadThread { "playbackReadAheadThreadName" };
+    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    juce::StringArray recentFiles;     // full paths, newest first
+
+    // Declared after the thread: the groups go first.
+    std::vector<std::unique_ptr<Group>> groups;
+    int currentGroupIndex = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvolinWorkspace)
+};
