@@ -2,7 +2,9 @@
 # ThreadSanitizer build (-DTARVOLIN_TSAN=ON) builds these programs alone
 # (target tarvolin_threaded_tests) and registers only these tests, as gtest
 # filter patterns. A test that starts a thread, drives a pool, runs a job in
-# its progress window or plays through a device belongs here.
+# its progress window or plays through a device belongs here; one that times
+# the work against a limit does not (the sanitizer slows it several times),
+# nor a long analysis that only adds numbers to threads already covered.
 
 # Playback and the read-ahead ring, the group's overview job, the workers of
 # the kernels and the analysis with its writer thread.
@@ -10,22 +12,31 @@ set(TARVOLIN_THREADED_TESTS_tarvolin_engine_tests
     GroupPlaybackTest.*
     TarvolinBufferTest.*
     GroupTest.AGroupLeavesItsThreadPoolBeforeItGoes
+    GroupTest.TheOverviewJobRendersOnItsPoolAndTheMessageThreadTakesTheResultIn
     ChunkWorkers.*
     Factorisation.SameResultsOnEveryRunAndForAnyThreadCount
     MelFrontEnd.SameResultsForAnyThreadCount
     LayerSynthesis.ResultsAreIdenticalForAnyThreadCount
-    GroupAnalysis.*)
+    GroupAnalysis.CloseMicrophonesGetSixLayersAndTheGroupMovesOntoTheNewFile
+    GroupAnalysis.CancelInEachStageRestoresOrderFlagsRecordsAndLeavesNoFile
+    GroupAnalysis.RefusalsBeforeTheStartChangeNothing
+    GroupAnalysis.SilentTrackKeepsItsSilenceInTheResidual
+    GroupAnalysis.SamplesThatAreNotFiniteBecomeZero
+    GroupAnalysis.TracksOfDifferentLengthsAndARemovedTrack)
 
-# The save lock between two saves, and the analysis job of the workspace.
+# The save lock between two saves, the analysis job of the workspace, and
+# the workspace with its overview pool and read-ahead thread.
 set(TARVOLIN_THREADED_TESTS_tarvolin_workspace_tests
     GroupSavingJobsTest.TwoSavesNeverOverlap
     TarvolinProcess.*
-    AnalysisEndToEnd.*)
+    TarvolinWorkspaceTest.*)
 
-# The export, save, write and analysis jobs on their own thread while the
-# progress window runs the message loop.
+# The export, save, write, open and analysis jobs on their own thread while
+# the progress window runs the message loop.
 set(TARVOLIN_THREADED_TESTS_tarvolin_ui_tests
-    JobProgressWindowTest.*)
+    JobProgressWindowTest.*
+    OpenGroupWindowTest.AnOpenAddsTheGroupOnceTheWindowHasClosed
+    DesktopUserPromptsTest.AJobRunsInTheSkinnedProgressWindowAndCancelStopsIt)
 
 # The audio thread of a real device.
 set(TARVOLIN_THREADED_TESTS_tarvolin_device_tests

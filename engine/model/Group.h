@@ -162,11 +162,13 @@ public:
         unless the pool already holds a job. */
     void queueOverviewJob()                                  { overviewJob->queue(); }
 
-    /** The overview job itself, e.g. to queue it on a pool by hand. */
+    /** The overview job itself, e.g. to queue it on a pool by hand (it then
+        renders the track that the last queueOverviewJob picked). */
     GroupOverviewJob& getOverviewJob() noexcept              { return *overviewJob; }
 
-    /** The overview job's work: the selected track's processed overview, when
-        it is imported and processed, and a change broadcast. */
+    /** The overview job's work done at once, on the calling thread: the
+        selected track's processed overview, when it is imported and
+        processed, and a change broadcast. */
     void renderSelectedTrackOverview();
 
     //==============================================================================
