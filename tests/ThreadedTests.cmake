@@ -58,7 +58,20 @@ function(tarvolin_discover_tests program)
         return()
     endif()
 
+    # The sanitizer runs the work several times slower: three times the
+    # time-out.
+    set(arguments ${ARGN})
+    list(FIND arguments TIMEOUT at)
+
+    if(at GREATER -1)
+        math(EXPR at "${at} + 1")
+        list(GET arguments ${at} seconds)
+        math(EXPR seconds "3 * ${seconds}")
+        list(REMOVE_AT arguments ${at})
+        list(INSERT arguments ${at} ${seconds})
+    endif()
+
     list(JOIN TARVOLIN_THREADED_TESTS_${program} ":" filter)
     add_dependencies(tarvolin_threaded_tests ${program})
-    gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}" ${ARGN})
+    gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}" ${arguments})
 endfunction()
