@@ -318,6 +318,7 @@ namespace
     };
 
     template <int FixedK>
+    __attribute__ ((flatten))
     void activationTermsBaseline (const ChunkView& c, std::int64_t first, std::int64_t end,
                                   float* num, float* den, Lanes* accumulators, float* tail)
     {
@@ -325,6 +326,7 @@ namespace
     }
 
     template <int FixedK>
+    __attribute__ ((flatten))
     void basisTermsBaseline (const ChunkView& c, std::int64_t first, std::int64_t end,
                              float* partialNum, float* partialDen, Lanes* accumulators, float* tail)
     {

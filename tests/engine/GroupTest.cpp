@@ -441,6 +441,7 @@ TEST_F (GroupTest, AGroupLeavesItsThreadPoolBeforeItGoes)
 
     EXPECT_TRUE (pool.removeAllJobs (false, 5000));
 }
+
 TEST_F (GroupTest, TheOverviewJobRendersOnItsPoolAndTheMessageThreadTakesTheResultIn)
 {
     juce::ThreadPool pool (1);
@@ -504,4 +505,3 @@ TEST_F (GroupTest, TheOverviewJobRendersOnItsPoolAndTheMessageThreadTakesTheResu
     group->removeChangeListener (&broadcasts);
 }
 }
-
