@@ -55,6 +55,11 @@ TEST (KnobGeometry, DotOpacities)
                 EXPECT_FALSE (opacity.has_value());
         }
     }
+
+    // Every dot count the knobs use: no opacity above 1 at the top of the range.
+    for (float numDots : { 23.0f, 39.0f })
+        for (int i = 0; (float) i < numDots; ++i)
+            EXPECT_LE (getDotOpacity (i, numDots, 1.0f).value_or (0.0f), 1.0f) << numDots << " dots, dot " << i;
 }
 
 TEST (KnobGeometry, AnglesAndFractions)

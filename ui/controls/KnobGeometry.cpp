@@ -82,8 +82,9 @@ std::optional<float> getDotOpacity (int dotIndex, float numDots, float fraction)
     if (fraction > (index + 1.0f) / numDots)
         return 1.0f;
 
+    // Rounding can put the boundary dot a hair above 1, which the colour code refuses.
     if (fraction >= index / numDots)
-        return std::abs (fraction - index / numDots) * numDots;
+        return juce::jmin (1.0f, std::abs (fraction - index / numDots) * numDots);
 
     return std::nullopt;
 }
