@@ -32,11 +32,13 @@ set(TARVOLIN_THREADED_TESTS_tarvolin_workspace_tests
     TarvolinWorkspaceTest.*)
 
 # The export, save, write, open and analysis jobs on their own thread while
-# the progress window runs the message loop.
+# the progress window runs the message loop; the thread that waits for the
+# system's opener.
 set(TARVOLIN_THREADED_TESTS_tarvolin_ui_tests
     JobProgressWindowTest.*
     OpenGroupWindowTest.AnOpenAddsTheGroupOnceTheWindowHasClosed
-    DesktopUserPromptsTest.AJobRunsInTheSkinnedProgressWindowAndCancelStopsIt)
+    DesktopUserPromptsTest.AJobRunsInTheSkinnedProgressWindowAndCancelStopsIt
+    DesktopUserPromptsOpening.ThePathIsXdgOpensOnlyArgumentAndNoShellSeesIt)
 
 # The audio thread of a real device.
 set(TARVOLIN_THREADED_TESTS_tarvolin_device_tests
