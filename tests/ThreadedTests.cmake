@@ -25,11 +25,14 @@ set(TARVOLIN_THREADED_TESTS_tarvolin_engine_tests
     GroupAnalysis.TracksOfDifferentLengthsAndARemovedTrack)
 
 # The save lock between two saves, the analysis job of the workspace, and
-# the workspace with its overview pool and read-ahead thread.
+# the workspace with its overview pool and read-ahead thread, alone and in
+# its flows.
 set(TARVOLIN_THREADED_TESTS_tarvolin_workspace_tests
     GroupSavingJobsTest.TwoSavesNeverOverlap
     TarvolinProcess.*
-    TarvolinWorkspaceTest.*)
+    TarvolinWorkspaceTest.*
+    OpeningGroupsTest.*
+    DuplicatingTest.*)
 
 # The export, save, write, open and analysis jobs on their own thread while
 # the progress window runs the message loop; the thread that waits for the
