@@ -339,6 +339,37 @@ void TarvolinWorkspace::removeGroup (int index)
         sendChangeMessage();
 }
 
+bool TarvolinWorkspace::reorderGroups (const std::vector<int>& newOrder)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (newOrder.size() != groups.size())
+        return false;
+
+    std::vector<bool> taken (groups.size(), false);
+
+    for (auto index : newOrder)
+    {
+        if (! juce::isPositiveAndBelow (index, getNumGroups()) || taken[(size_t) index])
+            return false;
+
+        taken[(size_t) index] = true;
+    }
+
+    const auto* current = getCurrentGroup();
+    std::vector<std::unique_ptr<Group>> reordered;
+
+    for (auto index : newOrder)
+        reordered.push_back (std::move (groups[(size_t) index]));
+
+    groups = std::move (reordered);
+
+    // The same group, so the transport keeps playing it.
+    currentGroupIndex = indexOfGroup (current);
+    sendChangeMessage();
+    return true;
+}
+
 void TarvolinWorkspace::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     sendChangeMessage();

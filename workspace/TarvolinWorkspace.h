@@ -73,6 +73,9 @@ public:
     const juce::File& getUserFolder() const noexcept         { return userFolder; }
     juce::PropertiesFile& getPropertiesFile() noexcept       { return *settingsFile; }
 
+    /** The prompts every flow asks through; the browser asks through them too. */
+    UserPrompts& getPrompts() const noexcept                 { return prompts; }
+
     //==============================================================================
     // Group list and selection
 
@@ -115,6 +118,12 @@ public:
         to the top of the recent files. Keeps the same group current when
         another one goes. Out of range: only broadcasts. */
     void removeGroup (int index);
+
+    /** Puts the groups in a new order: newOrder lists every group's present
+        index once, in the order they are to be shown. The current group stays
+        current (and the transport's source), under its new index. Broadcasts;
+        false, changing nothing, when newOrder is not such a list. */
+    bool reorderGroups (const std::vector<int>& newOrder);
 
     /** True when an open group works on this file (paths compared in their
         absolute form, exactly). */
@@ -179,6 +188,17 @@ public:
     /** The group row's "Duplicate": the copy is appended and made current.
         A failed copy is reported; nullptr when there is none. */
     Group* duplicateGroup (int index);
+
+    //==============================================================================
+    // Importing and closing (stand-ins until the flows land)
+
+    /** Copies every flagged track (one flag per track index of the source)
+        into the target, one importer job each. */
+    void importTracksFromGroup (Group* source, Group* target, const std::vector<bool>& selection);
+
+    /** Closes the group at index, asking first when it holds unsaved work;
+        false when the user cancelled. */
+    bool closeGroup (int index, bool offerNoToAll);
 
     //==============================================================================
     // Track flows

@@ -93,8 +93,9 @@ public:
         std::vector<MenuItem> subMenu;
     };
 
-    /** Shows a popup menu at the mouse; the chosen item's id, 0 when dismissed. */
-    virtual int showMenu (const std::vector<MenuItem>& items) = 0;
+    /** Shows a popup menu at the mouse; the chosen item's id, 0 when dismissed.
+        A standard item height above 0 gives every item that height. */
+    virtual int showMenu (const std::vector<MenuItem>& items, int standardItemHeight = 0) = 0;
 
     //==============================================================================
     /** Runs a dialog holding the given component modally (a native title bar,

@@ -28,6 +28,10 @@ namespace ModalHelpers
     private:
         void timerCallback() override
         {
+            // An action that runs the message loop itself may see this timer again.
+            if (acting)
+                return;
+
             auto* modal = juce::Component::getCurrentlyModalComponent();
 
             if (! ran)
@@ -37,8 +41,11 @@ namespace ModalHelpers
 
                 ran = true;
                 target = modal;
+                {
+                    const juce::ScopedValueSetter<bool> whileActing (acting, true);
+                    action (*modal);
+                }
                 startTime = juce::Time::getMillisecondCounter();
-                action (*modal);
                 return;
             }
 
@@ -52,7 +59,7 @@ namespace ModalHelpers
         }
 
         std::function<void (juce::Component&)> action;
-        bool ran = false;
+        bool ran = false, acting = false;
         juce::Component::SafePointer<juce::Component> target;
         juce::uint32 startTime = 0;
     };

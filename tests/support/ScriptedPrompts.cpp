@@ -136,9 +136,10 @@ JobOutcome ScriptedPrompts::runJob (Job& job)
     return ran.outcome;
 }
 
-int ScriptedPrompts::showMenu (const std::vector<MenuItem>& items)
+int ScriptedPrompts::showMenu (const std::vector<MenuItem>& items, int standardItemHeight)
 {
     menus.push_back (items);
+    menuItemHeights.push_back (standardItemHeight);
 
     if (menuChoices.empty())
     {

@@ -80,6 +80,7 @@ public:
     const std::vector<FileChoice>& getFileChoices() const noexcept         { return fileChoices; }
     const std::vector<RanJob>& getJobs() const noexcept                    { return jobs; }
     const std::vector<std::vector<MenuItem>>& getMenus() const noexcept    { return menus; }
+    const std::vector<int>& getMenuItemHeights() const noexcept            { return menuItemHeights; }
     const juce::StringArray& getDialogTitles() const noexcept              { return dialogTitles; }
     const juce::StringArray& getOpenedWithSystem() const noexcept          { return opened; }
 
@@ -87,7 +88,7 @@ public:
     Answer ask (const Question& question) override;
     juce::Array<juce::File> chooseFiles (const FileChoice& choice) override;
     JobOutcome runJob (Job& job) override;
-    int showMenu (const std::vector<MenuItem>& items) override;
+    int showMenu (const std::vector<MenuItem>& items, int standardItemHeight = 0) override;
     int runDialog (juce::Component& content, const juce::String& title) override;
     bool openWithSystem (const juce::String& pathOrAddress) override;
 
@@ -110,6 +111,7 @@ private:
     std::vector<FileChoice> fileChoices;
     std::vector<RanJob> jobs;
     std::vector<std::vector<MenuItem>> menus;
+    std::vector<int> menuItemHeights;
     juce::StringArray dialogTitles, opened;
 
     JUCE_DECLARE_NON_COPYABLE (ScriptedPrompts)

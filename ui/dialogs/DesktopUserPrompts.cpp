@@ -155,7 +155,7 @@ JobOutcome DesktopUserPrompts::runJob (Job& job)
     return window.runModally();
 }
 
-int DesktopUserPrompts::showMenu (const std::vector<MenuItem>& items)
+int DesktopUserPrompts::showMenu (const std::vector<MenuItem>& items, int standardItemHeight)
 {
     // Declared before the menu: the look must outlive every window of it.
     TarvolinLookAndFeel_WindowsMenuBar look;
@@ -164,7 +164,7 @@ int DesktopUserPrompts::showMenu (const std::vector<MenuItem>& items)
     menu.setLookAndFeel (&look);
     addMenuItems (menu, items);
 
-    return menu.showMenu (juce::PopupMenu::Options());
+    return menu.showMenu (juce::PopupMenu::Options().withStandardItemHeight (standardItemHeight));
 }
 
 int DesktopUserPrompts::runDialog (juce::Component& content, const juce::String& title)
@@ -177,7 +177,16 @@ int DesktopUserPrompts::runDialog (juce::Component& content, const juce::String&
     options.useNativeTitleBar = true;
     options.resizable = false;
 
-    return options.runModal();
+    // The framework sizes the window around the content before it switches
+    // to the native title bar, which then leaves the content the room of the
+    // framework's own title bar and border: size it once more.
+    const auto contentSize = content.getBounds();
+    auto* window = options.create();
+    window->setContentComponentSize (contentSize.getWidth(), contentSize.getHeight());
+    window->centreAroundComponent (nullptr, window->getWidth(), window->getHeight());
+
+    window->enterModalState (true, nullptr, true);
+    return window->runModalLoop();
 }
 
 bool DesktopUserPrompts::openWithSystem (const juce::String& pathOrAddress)

@@ -27,7 +27,7 @@ public:
 
     JobOutcome runJob (Job& job) override;
 
-    int showMenu (const std::vector<MenuItem>& items) override;
+    int showMenu (const std::vector<MenuItem>& items, int standardItemHeight = 0) override;
 
     int runDialog (juce::Component& content, const juce::String& title) override;
 
