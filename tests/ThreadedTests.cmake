@@ -46,6 +46,8 @@ set(TARVOLIN_THREADED_TESTS_tarvolin_ui_tests
 # The audio thread of a real device.
 set(TARVOLIN_THREADED_TESTS_tarvolin_device_tests
     *)
+set(TARVOLIN_THREADED_TESTS_tarvolin_ui_device_tests
+    *)
 
 if(TARVOLIN_TSAN)
     add_custom_target(tarvolin_threaded_tests)
