@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake ninja-build pkgconf ccache juce-modules-source libjack-jackd2-dev
           libgtest-dev libfftw3-dev libopenblas-dev libflac-dev libvorbis-dev libogg-dev libx11-dev
-          jackd2 xvfb xauth x11-utils fonts-dejavu-core)
+          jackd2 xvfb xauth x11-utils fonts-dejavu-core strace clang libclang-rt-14-dev
+          weasyprint poppler-utils xdg-utils xdotool x11-apps)
 
 install_missing_packages() {
     local missing=()
@@ -56,6 +57,13 @@ case "${1:-}" in
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
         xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
             ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 900
+        # The loaders' fuzz targets, built by clang with libFuzzer, run once
+        # over their seeds and every input that ever made them fail.
+        if command -v clang++ >/dev/null; then
+            CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOLIN_FUZZ=ON
+            cmake --build build/fuzz -j "$jobs"
+            ctest --test-dir build/fuzz --output-on-failure -j "$jobs"
+        fi
         run_threaded_tests_under_tsan
         ;;
     *)

@@ -3,27 +3,54 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MainAppWindow;
+class SingleInstance;
 
 /**
     The application object that the framework drives: it owns the one main
-    window from initialise() to shutdown(). Everything here runs on the
-    message thread.
+    window from initialise() to shutdown() and takes in what arrives from
+    outside the window: the files of later starts (through the single
+    instance's listener) and the signals that ask the program to quit. Both
+    wait while a modal window or a drag is up, then open the files (bringing
+    the window to the front) or close the window as its close button would.
+
+    The entry point hands in the files of its own command line and the
+    single-instance claim, which outlives this object.
+
+    Threads: message thread only.
 */
-class TarvolinApplication : public juce::JUCEApplication
+class TarvolinApplication : public juce::JUCEApplication,
+                            private juce::Timer
 {
 public:
-    TarvolinApplication();
+    /** instance may be null (no hand-over). */
+    TarvolinApplication (juce::StringArray commandLinePaths, SingleInstance* instance);
     ~TarvolinApplication() override;
 
     const juce::String getApplicationName() override       { return "tarvolin"; }
     const juce::String getApplicationVersion() override    { return "1.5.0"; }
-    bool moreThanOneInstanceAllowed() override             { return false; }
+
+    /** One instance per user is kept by the entry point: the framework's own
+        lock is one for the whole machine and cannot hand files over here. */
+    bool moreThanOneInstanceAllowed() override             { return true; }
 
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
+
+    /** Later starts reach the running instance through its listener. */
     void anotherInstanceStarted (const juce::String& commandLine) override;
+
+    /** Closes every group (each unsaved one asks) and then quits; a cancelled
+        question keeps the program running. */
     void systemRequestedQuit() override;
 
+    /** How often waiting requests from outside are looked at. */
+    static constexpr int requestIntervalMs = 100;
+
 private:
+    void timerCallback() override;
+    bool canTakeRequests() const;
+
+    const juce::StringArray commandLinePaths;
+    SingleInstance* const instance;
     std::unique_ptr<MainAppWindow> mainWindow;
 };

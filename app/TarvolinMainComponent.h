@@ -1,22 +1,205 @@
 #pragma once
 
+#include "ui/browser/FileBrowserGroupComponent.h"
+#include "ui/browser/FileBrowserTrackComponent.h"
+#include "ui/controls/TarvolinComponent.h"
+#include "ui/controls/TarvolinKnobComponent.h"
+#include "ui/controls/TarvolinKnobTooltip.h"
+#include "ui/controls/TarvolinSuppressionMeterComponent.h"
+#include "ui/controls/TarvolinTooltipWindow.h"
+#include "ui/controls/TransparentButton.h"
+#include "ui/look/TarvolinLookAndFeel.h"
+#include "ui/waveform/TarvolinWaveViewer.h"
+#include "workspace/TarvolinWorkspace.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
+class UserPrompts;
+
 /**
-    The component that fills the main window and owns every control, the
-    player and the workspace. Message thread only.
+    The content of the main window: it owns everything the user sees and
+    everything that plays. The controls, the audio chain (transport, device
+    manager and player), the thread pool of the overview jobs, the file
+    browser, the waveform viewer and the workspace are members, built in
+    the order they are declared; the constructor then wires them, opens the
+    audio device and, on the very first start, shows the settings dialog.
+
+    It is the menu-bar model of the window and the first target of its
+    command manager: every menu item, key and most buttons become numbered
+    commands (TarvolinCommands) that it performs.
+
+    Its concerns live in separate files: construction and destruction here,
+    the fixed layout, the menus and commands, the command handlers, the
+    reactions to the workspace and the controls, and the command line and
+    quit request.
+
+    Owner: the main window, as its content. The questions and jobs of every
+    flow go through its UserPrompts: the program's real windows, or a
+    scripted user in tests.
+
+    Threads: message thread only. The audio device thread reaches the groups
+    through player and transport only; overview jobs run on threadPool. The
+    destructor detaches both before the workspace and its groups go.
 */
-class TarvolinMainComponent : public juce::Component
+class TarvolinMainComponent : public juce::Component,
+                              public juce::Slider::Listener,
+                              public juce::Button::Listener,
+                              public juce::Label::Listener,
+                              public juce::MenuBarModel,
+                              public juce::ApplicationCommandTarget,
+                              private juce::Timer,
+                              public juce::ChangeListener
 {
 public:
+    /** Its own size: the window adds the menu bar above it. */
     static constexpr int width = 1280;
-    static constexpr int height = 784;
+    static constexpr int height = 760;
 
-    TarvolinMainComponent();
+    /** With prompts null the component asks through the program's real
+        windows; tests hand in their own, which must outlive it. */
+    explicit TarvolinMainComponent (UserPrompts* prompts = nullptr);
     ~TarvolinMainComponent() override;
 
-    void paint (juce::Graphics&) override;
+    //==============================================================================
+    // Files and quitting
+
+    /** Opens the files named on the command line of this or a later start
+        (absolute paths, one per argument): playback stops, the workspace
+        imports them, and the pending tracks are committed on a later pass
+        of the message loop. */
+    void openFilesFromCommandLine (const juce::StringArray& paths);
+
+    /** Closes every group (each unsaved one asks first) and then quits
+        through the "Quit" command; a cancelled question keeps everything. */
+    void requestQuit();
+
+    /** True while rows of the browser or files from outside are dragged over
+        the window: requests from later starts wait meanwhile. */
+    bool isDragInProgress() const;
+
+    //==============================================================================
+    // What the window, the application and tests reach
+
+    TarvolinWorkspace& getWorkspace() noexcept                          { return workspace; }
+    UserPrompts& getPrompts() noexcept                                  { return prompts; }
+    juce::ApplicationCommandManager& getCommandManager() noexcept       { return commandManager; }
+    juce::AudioDeviceManager& getDeviceManager() noexcept               { return deviceManager; }
+    juce::AudioTransportSource& getTransport() noexcept                 { return transport; }
+    juce::ThreadPool& getThreadPool() noexcept                          { return threadPool; }
+    juce::Component& getOverlay() noexcept                              { return overlay; }
+
+    /** The child named by its member name ("focusKnob", "tracksTable" ...), or
+        nullptr: for tests of the layout. */
+    juce::Component* findChildByMemberName (const juce::String& memberName);
+
+    //==============================================================================
+    // Layout
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void enablementChanged() override;
+
+    // Commands and menus
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected (int menuItemID, int topLevelMenuIndex) override;
+
+    // Reactions to the workspace and the controls
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+    void buttonClicked (juce::Button* button) override;
+    void labelTextChanged (juce::Label* label) override;
+
+    /** The meter's range: its level maps onto this many dB. */
+    static constexpr float meterRangeDb = 60.0f;
+    static constexpr int timerIntervalMs = 33;
 
 private:
+    void timerCallback() override;
+
+    void registerCommandsAndKeys();
+    void setUpKnobsAndSliders();
+    void setUpButtons();
+    void setUpImageButton (juce::ImageButton& button, const char* normal, const char* over, const char* down);
+    void openAudioDevice();
+
+    // Handlers of the commands
+    void handlePlayStop();
+    void handleSettings();
+    void handleQuit();
+    void handleFilesDropped();
+
+    /** Opens a page of TarvolinWebAddresses in the default browser; when no
+        browser starts, the "No suitable browser found." warning. */
+    void openWebPage (const juce::String& address);
+
+    /** Opens one of the guides below Resources/ with the system's viewer; a
+        failure is not reported. */
+    void openGuide (const juce::String& resourcePath);
+
+    /** The help button's menu: the manual and the web pages. */
+    void showHelpMenu();
+
+    bool isPlaying() const                                              { return transport.isPlaying(); }
+
+    /** Stops playback as the play button would, when playing. */
+    void stopPlayback();
+
+    //==============================================================================
+    // Declared first: everything after may ask through them.
+    std::unique_ptr<UserPrompts> ownPrompts;
+    UserPrompts& prompts;
+
+    juce::ApplicationCommandManager commandManager;
+    juce::ThreadPool threadPool;
+    juce::File backgroundImageFile;
+    TarvolinLookAndFeel lookAndFeel;
+
+    TarvolinKnobTooltip focusReadOut, fineReadOut;
+    TarvolinKnobComponent focusKnob, levelSlider, zoomSlider, fineKnob;
+    TarvolinSuppressionMeterComponent meter;
+
+    juce::ImageButton bypassButton, previousButton, nextButton, playButton, processButton, exportButton,
+                      zoomInButton, zoomOutButton, selectFilesButton, clipButton;
+    juce::ToggleButton abButton;
+    juce::ImageButton siteButton, storeButton, helpButton;
+    TransparentButton aboutButtonLeft, aboutButtonRight;
+
+    TarvolinComponent logoImage, focusImage, focusDisabledImage, fineImage, fineDisabledImage;
+
+    /** Paints nothing; shown over everything while the component is
+        disabled, it takes every click. */
+    juce::Component overlay;
+
+    juce::AudioTransportSource transport;
+    juce::AudioDeviceManager deviceManager;
+    juce::AudioSourcePlayer player;
+
+    TarvolinComponent browserHeader;
+    TarvolinWaveViewer waveViewer;
+
+    // The workspace comes before the tables: they read it from their first
+    // moment (a table asks its model for the rows as soon as it has one).
+    TarvolinWorkspace workspace;
+
+    FileBrowserTrackComponent tracksTable;
+    FileBrowserGroupComponent groupsTable;
+
+    std::unique_ptr<TarvolinTooltipWindow> tooltipWindow;
+
+    /** Files were dropped on the window and wait to be committed. */
+    bool dropPending = false;
+
+    /** Files from outside are being dragged over the window. */
+    bool externalFileDrag = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvolinMainComponent)
 };

@@ -62,15 +62,20 @@ bool importAudioFile (Group& group, const juce::File& file, DrumType type, juce:
 
     track->computeOverview();
 
+    // As the track-writing job does: one change of the storage file, synced
+    // once when it is the user's file.
     const auto path = group.getStoragePath();
-    bool written = group.writeTrackSamples (path, index, index, 0, length)
-                   && group.writeTrackOverviews (path, index, index);
+    juce::String problem;
+    bool written = group.beginStorageChange (group.getTrackRegionOffset (index, false), problem);
+    written = written && group.writeTrackSamples (path, index, index, 0, length)
+                      && group.writeTrackOverviews (path, index, index);
     track->setImported (written);
     written = written && group.writeStorageTrailer (path);
+    written = written ? group.commitStorageChange (problem) : (group.rollBackStorageChange (problem), false);
     track->freeLayerBuffers();
 
     if (! written)
-        error = "cannot write " + file.getFullPathName() + " into " + path;
+        error = "cannot write " + file.getFullPathName() + " into " + path + (problem.isEmpty() ? "" : ": " + problem);
 
     return written;
 }
@@ -163,6 +168,13 @@ bool exportGroup (const Group& group, const juce::File& folder, juce::String& er
             error = exporter.getProblems().joinIntoString ("\n");
             return false;
         }
+    }
+
+    // As the export job does: the files written take their places at the end.
+    if (! exporter.placeWrittenFiles())
+    {
+        error = exporter.getProblems().joinIntoString ("\n");
+        return false;
     }
 
     return true;

@@ -2,19 +2,28 @@
 # tests and the benchmarks link only that library and inherit its settings.
 add_library(tarvolin_juce STATIC)
 
+set(tarvolin_juce_modules
+    juce::juce_audio_basics
+    juce::juce_audio_devices
+    juce::juce_audio_formats
+    juce::juce_audio_utils
+    juce::juce_core
+    juce::juce_cryptography
+    juce::juce_data_structures
+    juce::juce_events
+    juce::juce_graphics
+    juce::juce_gui_basics
+    juce::juce_gui_extra)
+
+# The fuzz targets reach only the engine and the workspace: no windows.
+if(TARVOLIN_FUZZ)
+    list(REMOVE_ITEM tarvolin_juce_modules
+        juce::juce_audio_utils juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra)
+endif()
+
 target_link_libraries(tarvolin_juce
     PRIVATE
-        juce::juce_audio_basics
-        juce::juce_audio_devices
-        juce::juce_audio_formats
-        juce::juce_audio_utils
-        juce::juce_core
-        juce::juce_cryptography
-        juce::juce_data_structures
-        juce::juce_events
-        juce::juce_graphics
-        juce::juce_gui_basics
-        juce::juce_gui_extra
+        ${tarvolin_juce_modules}
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_lto_flags

@@ -26,13 +26,17 @@ set(TARVOLIN_THREADED_TESTS_tarvolin_engine_tests
 
 # The save lock between two saves, the analysis job of the workspace, and
 # the workspace with its overview pool and read-ahead thread, alone and in
-# its flows.
+# its flows (which take the overview job off its pool before they change a
+# group).
 set(TARVOLIN_THREADED_TESTS_tarvolin_workspace_tests
     GroupSavingJobsTest.TwoSavesNeverOverlap
     TarvolinProcess.*
     TarvolinWorkspaceTest.*
     OpeningGroupsTest.*
-    DuplicatingTest.*)
+    DuplicatingTest.*
+    AnalysingGroupsTest.*
+    ImportingTracksTest.*
+    SavingGroupsTest.*)
 
 # The export, save, write, open and analysis jobs on their own thread while
 # the progress window runs the message loop; the thread that waits for the
@@ -43,11 +47,21 @@ set(TARVOLIN_THREADED_TESTS_tarvolin_ui_tests
     DesktopUserPromptsTest.AJobRunsInTheSkinnedProgressWindowAndCancelStopsIt
     DesktopUserPromptsOpening.ThePathIsXdgOpensOnlyArgumentAndNoShellSeesIt)
 
-# The audio thread of a real device.
-set(TARVOLIN_THREADED_TESTS_tarvolin_device_tests
-    *)
-set(TARVOLIN_THREADED_TESTS_tarvolin_ui_device_tests
-    *)
+# The main component with its overview pool and jobs; the hand-over
+# between a first and a second start, whose listener and connections run
+# threads of their own.
+set(TARVOLIN_THREADED_TESTS_tarvolin_app_tests
+    MainWindowTest.*
+    SingleInstance.*
+    SecondStart.*)
+
+# Not the tests on a real JACK device (tarvolin_device_tests and the ui and
+# app device tests): the framework's JACK device races on its channel masks
+# in its first callbacks, and JACK ends its process thread with an
+# asynchronous cancel. A cancel that lands while the sanitizer handles that
+# race (holding its thread list) leaves the list locked, and closing the
+# device then waits forever. The audio thread's side of playback runs here
+# all the same, on a thread of its own in GroupPlaybackTest.
 
 if(TARVOLIN_TSAN)
     add_custom_target(tarvolin_threaded_tests)
@@ -66,7 +80,7 @@ function(tarvolin_discover_tests program)
     endif()
 
     # The sanitizer runs the work several times slower: three times the
-    # time-out.
+    # time-out, but no more than twenty minutes, which only a hang takes.
     set(arguments ${ARGN})
     list(FIND arguments TIMEOUT at)
 
@@ -74,6 +88,9 @@ function(tarvolin_discover_tests program)
         math(EXPR at "${at} + 1")
         list(GET arguments ${at} seconds)
         math(EXPR seconds "3 * ${seconds}")
+        if(seconds GREATER 1200)
+            set(seconds 1200)
+        endif()
         list(REMOVE_AT arguments ${at})
         list(INSERT arguments ${at} ${seconds})
     endif()

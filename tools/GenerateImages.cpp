@@ -1,10 +1,11 @@
 // Draws every picture the program loads into a folder's Resources, as the
 // program names them ("./Resources/bg.png" and so on):
 //
-//     tarvolin_generate_images <folder> [--sheets <sheet folder>]
+//     tarvolin_generate_images <folder> [--sheets <sheet folder> | --window <file>]
 //
 // --sheets also writes contact sheets and mock-ups of the main window, for
-// people to look at.
+// people to look at; --window writes only the main window with a group open,
+// for the user's guides.
 #include "tools/ImageInventory.h"
 #include "tools/images/ImagePainters.h"
 #include "tools/images/ImageSheets.h"
@@ -71,11 +72,12 @@ namespace
 int main (int argc, char** argv)
 {
     const juce::StringArray arguments (argv + 1, argc - 1);
-    const auto sheetsIndex = arguments.indexOf ("--sheets");
-    const auto usage = "usage: tarvolin_generate_images <folder> [--sheets <sheet folder>]";
+    const auto option = arguments[1];
+    const auto usage = "usage: tarvolin_generate_images <folder> [--sheets <sheet folder> | --window <file>]";
 
-    if (arguments.isEmpty() || arguments[0].startsWith ("--") || (sheetsIndex >= 0 && sheetsIndex != 1)
-        || arguments.size() != (sheetsIndex >= 0 ? 3 : 1))
+    if (arguments.isEmpty() || arguments[0].startsWith ("--")
+        || arguments.size() != (arguments.size() > 1 ? 3 : 1)
+        || (arguments.size() == 3 && option != "--sheets" && option != "--window"))
     {
         std::cerr << usage << std::endl;
         return 2;
@@ -107,7 +109,18 @@ int main (int argc, char** argv)
         drawn.emplace (path, image);
     }
 
-    if (sheetsIndex >= 0)
+    if (option == "--window")
+    {
+        const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[2]);
+
+        if (! writePng (target, makeMainWindowPicture (drawn)))
+        {
+            std::cerr << "could not write " << target.getFullPathName() << std::endl;
+            return 1;
+        }
+    }
+
+    if (option == "--sheets")
     {
         const auto sheets = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[2]);
 

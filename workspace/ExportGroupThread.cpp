@@ -55,7 +55,7 @@ JobOutcome ExportGroupThread::run (const JobControl& control)
         if (auto track = g->getTrack (i); track != nullptr && ! track->isRemoved())
             total += track->getLength();
 
-    bool stopped = false, anyStarted = false;
+    bool stopped = false, anyStarted = false, failed = false;
 
     for (int i = 0; i < g->getNumTracks(); ++i)
     {
@@ -91,10 +91,24 @@ JobOutcome ExportGroupThread::run (const JobControl& control)
         }
 
         if (outcome == TrackExporter::Outcome::failed)
+        {
+            failed = true;
             break;
+        }
 
         if (outcome == TrackExporter::Outcome::unchanged || outcome == TrackExporter::Outcome::skipped)
             stage.setProgress (1.0);
+    }
+
+    // All or nothing: earlier exports are only replaced once every track is written.
+    if (stopped || failed)
+    {
+        if (exporter.discardWrittenFiles() > 0 && failed)
+            printDiagnostic ("Export stopped - Earlier exports left as they were.");
+    }
+    else
+    {
+        exporter.placeWrittenFiles();
     }
 
     createdFiles = exporter.getCreatedFiles();

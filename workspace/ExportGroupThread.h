@@ -19,6 +19,11 @@ class Group;
     "Cancel"), calls deleteOutputFiles() after a cancelled run, and reads
     hasFailed() and getProblems() to tell the user what could not be written.
 
+    The exports are written beside their files and put in their place only
+    when every track is written (TrackExporter::placeWrittenFiles): a run that
+    is cancelled or fails leaves every earlier export as it was and nothing
+    of its own, so deleteOutputFiles() then finds nothing to delete.
+
     run() executes on the job's thread while the message thread waits, so the
     group and its tracks do not change meanwhile, or in place in tests.
     Everything else runs on the message thread.
@@ -32,8 +37,9 @@ public:
     juce::String getTitle() const override              { return "Exporting Group to folder " + folder; }
 
     /** Writes the tracks: cancelled when stopped before the last one was
-        complete (the problems so far are still kept), failed when a track
-        could not be written (see getProblems; others may have been), else
+        complete (the problems so far are still kept; nothing was replaced),
+        failed when a track could not be written (see getProblems; nothing
+        was replaced) or was skipped (the others were written), else
         completed. */
     JobOutcome run (const JobControl& control) override;
 
@@ -57,7 +63,8 @@ public:
     /** The progress the last run reached, 0 to 1. */
     double getProgress() const noexcept                           { return reportedProgress.load(); }
 
-    /** The files the last run wrote (complete or, after a cancel, shortened). */
+    /** The export files the last run put in their places (none when it was
+        cancelled or a track could not be written). */
     const juce::Array<juce::File>& getCreatedFiles() const noexcept { return createdFiles; }
 
 private:

@@ -52,6 +52,10 @@ JobOutcome ExportTrackThread::run (const JobControl& control)
     const auto written = exporter.writeTrack (trackIndex, *track, getExportFile (folder, *track), ! track->isProcessed(),
                                               reporting);
 
+    // A stopped export leaves the earlier one in place.
+    if (written == TrackExporter::Outcome::written)
+        exporter.placeWrittenFiles();
+
     createdFiles = exporter.getCreatedFiles();
     problems = exporter.getProblems();
 

@@ -18,6 +18,9 @@ class Group;
     deleteOutputFile() after a cancelled run, and reads hasFailed() and
     getProblems() to tell the user what could not be written.
 
+    The export is written beside its file and renamed over it once whole: a
+    run that is cancelled or fails leaves the earlier export as it was.
+
     run() executes on the job's thread while the message thread waits, so the
     group and its tracks do not change meanwhile, or in place in tests.
     Everything else runs on the message thread.
@@ -54,7 +57,8 @@ public:
     /** The progress the last run reached, 0 to 1. */
     double getProgress() const noexcept                           { return reportedProgress.load(); }
 
-    /** The files the last run wrote (complete or, after a cancel, shortened). */
+    /** The export file the last run put in its place (none when it was
+        cancelled or failed). */
     const juce::Array<juce::File>& getCreatedFiles() const noexcept { return createdFiles; }
 
 private:

@@ -3,7 +3,7 @@
 #include "engine/files/TarvolinProblemReport.h"
 #include "engine/storage/GroupStorageLayout.h"
 #include "engine/storage/TarvolinFormatReader.h"
-#include "workspace/StorageFileTail.h"
+#include "workspace/StorageChangeText.h"
 
 namespace
 {
@@ -83,42 +83,43 @@ JobOutcome GroupVRKImporter::importTrack (const JobControl& control)
     const auto numTracks = to->getNumTracks();
     const auto regionStart = numTracks > 0 ? to->getTrackRegionOffset (numTracks - 1, true) : 0;
 
-    auto fail = [&] (const juce::String& why)
+    auto fail = [&] (const juce::String& what)
     {
         return finish (JobOutcome::failed, "The track " + name + " could not be written into the group file "
-                                               + destinationPath + ": " + why);
+                                               + destinationPath + ": " + what);
     };
 
+    // The copy's region and the new trailer go over the old trailer, which is
+    // kept until the new one is whole (in a journal beside the user's file).
+    juce::String problem;
+
+    if (! to->beginStorageChange (regionStart, problem))
+        return fail (StorageChangeText::refused (problem));
+
     if ((file.existsAsFile() ? file.getSize() : 0) < regionStart)
-        return fail ("the file does not hold the group's tracks.");
-
-    const StorageFileTail tail (file, regionStart);
-
-    if (! tail.isValid())
-        return fail ("the file cannot be read.");
+    {
+        to->rollBackStorageChange (problem);
+        return fail (StorageChangeText::refused ("the file does not hold the group's tracks"));
+    }
 
     // A cancel that cannot be undone has become a failure.
     auto undo = [&] (JobOutcome result, const juce::String& why)
     {
-        if (result == JobOutcome::failed)
-            fail (why);
+        juce::String rollBackProblem;
+        const bool putBack = to->rollBackStorageChange (rollBackProblem);
 
-        if (tail.restore())
-            return finish (result);
+        if (result == JobOutcome::failed || ! putBack)
+            return fail (StorageChangeText::failed (why.isNotEmpty() ? why : "it was cancelled", putBack));
 
-        failureMessage << (failureMessage.isEmpty() ? "" : " ")
-                       << "The group file " << destinationPath << " could not be put back as it was.";
-        return finish (JobOutcome::failed);
+        return finish (result);
     };
-
-    const juce::String diskProblem ("The disk may be full or write-protected.");
 
     for (juce::int64 start = 0; start < length; start += GroupStorageLayout::samplesPerPiece)
     {
         const auto count = juce::jmin<juce::int64> (GroupStorageLayout::samplesPerPiece, length - start);
 
         if (! GroupStorageLayout::writeTrackSamples (file, *newTrack, regionStart, start, count))
-            return undo (JobOutcome::failed, "its samples could not be written. " + diskProblem);
+            return undo (JobOutcome::failed, StorageChangeText::lastWriteFailure());
 
         control.setProgress (juce::jmin (1.0, 0.5 + 0.5 * (double) (start + count) / (double) length));
 
@@ -131,7 +132,7 @@ JobOutcome GroupVRKImporter::importTrack (const JobControl& control)
                                 - GroupStorageLayout::getOverviewBlocksSize (record);
 
     if (! GroupStorageLayout::writeTrackOverviews (file, *newTrack, overviewOffset))
-        return undo (JobOutcome::failed, "its overview could not be written. " + diskProblem);
+        return undo (JobOutcome::failed, StorageChangeText::lastWriteFailure());
 
     if (control.stopRequested())
         return undo (JobOutcome::cancelled, {});
@@ -150,7 +151,10 @@ JobOutcome GroupVRKImporter::importTrack (const JobControl& control)
         order.push_back (numTracks);
 
     if (! GroupStorageLayout::writeStorageTrailer (file, tracks, to->getName(), order, to->isAnalysed() || processed))
-        return undo (JobOutcome::failed, "the group's table of tracks could not be written. " + diskProblem);
+        return undo (JobOutcome::failed, StorageChangeText::lastWriteFailure());
+
+    if (! to->commitStorageChange (problem))
+        return fail (StorageChangeText::failed (problem, true));
 
     // Written: the copy joins the destination, whose file now holds all of it.
     newTrack->freeLayerBuffers();

@@ -8,7 +8,10 @@
     processed) from the source group's file, and appends them, with the
     track's overviews and a new trailer, to the destination group's file. Only
     then does the copy join the destination group, so a refusal, a failure or
-    a cancel leaves the destination group and its file as they were.
+    a cancel leaves the destination group and its file as they were. The
+    writes are one journalled change of the destination's file
+    (Group::beginStorageChange), which after a crash opens as the version
+    before the track or the one with it.
 
     The caller detaches the destination from playback, and makes the job on
     its stack, runs it (UserPrompts::runJob, a window with the caller's title

@@ -1,9 +1,11 @@
 #include "workspace/GroupVRKWriter.h"
 #include "engine/files/FilePaths.h"
 #include "engine/files/TarvolinProblemReport.h"
+#include "engine/model/DecodedLength.h"
+#include "engine/model/SampleRates.h"
 #include "engine/model/SourceFiles.h"
 #include "engine/storage/GroupStorageLayout.h"
-#include "workspace/StorageFileTail.h"
+#include "workspace/StorageChangeText.h"
 
 #include <cmath>
 
@@ -16,11 +18,7 @@ GroupVRKWriter::GroupVRKWriter (Group& groupToWrite, Track& trackToWrite)
 
 bool GroupVRKWriter::isSupportedSampleRate (double rate) noexcept
 {
-    for (auto supported : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
-        if (rate == supported)
-            return true;
-
-    return false;
+    return ::isSupportedSampleRate (rate);
 }
 
 double GroupVRKWriter::getTruncatedDuration (juce::int64 length, double sampleRate) noexcept
@@ -100,7 +98,21 @@ bool GroupVRKWriter::readSourceTrack (const JobControl& control)
     if (! isSupportedSampleRate (rate))
         return false;
 
-    const auto length = reader->lengthInSamples;
+    // Before anything is allocated by it: a compressed stream's real length,
+    // and whether this machine can hold the track.
+    const bool counted = DecodedLength::isCounted (*reader);
+    const auto measured = measureSourceLength (*reader, path, control.forStage (0.0, counted ? 0.25 : 0.0));
+
+    if (measured.ending == SourceLength::Ending::cancelled)
+    {
+        cancelledWhileReading = true;
+        return false;
+    }
+
+    if (measured.ending == SourceLength::Ending::tooLong)
+        return false;
+
+    const auto length = measured.samples;
     const auto duration = getTruncatedDuration (length, rate);
 
     if (duration > 600.0)
@@ -131,6 +143,10 @@ bool GroupVRKWriter::readSourceTrack (const JobControl& control)
 
     targetTrack->allocateSampleBuffer (length);
 
+    // A counted stream was read once already: its reading takes the second
+    // quarter of the bar.
+    const auto readingStage = control.forStage (counted ? 0.25 : 0.0, 0.5);
+
     for (juce::int64 start = 0; start < length; start += readBlockSize)
     {
         const auto numSamples = (int) juce::jmin<juce::int64> (readBlockSize, length - start);
@@ -143,7 +159,7 @@ bool GroupVRKWriter::readSourceTrack (const JobControl& control)
             return false;
         }
 
-        control.setProgress (0.5 * (double) (start + numSamples) / (double) length);
+        readingStage.setProgress ((double) (start + numSamples) / (double) length);
 
         if (control.stopRequested())
         {
@@ -165,9 +181,9 @@ GroupVRKWriter::Ending GroupVRKWriter::writeIntoStorageFile (Group& targetGroup,
     const auto regionStart = targetGroup.getTrackRegionOffset (index, false);
     const auto length = targetTrack.getLength();
 
-    auto fail = [this, &path] (const juce::String& why)
+    auto fail = [this, &path] (const juce::String& what)
     {
-        failureMessage = "The track could not be written into the group file " + path + ": " + why;
+        failureMessage = "The track could not be written into the group file " + path + ": " + what;
         return Ending::failed;
     };
 
@@ -176,28 +192,34 @@ GroupVRKWriter::Ending GroupVRKWriter::writeIntoStorageFile (Group& targetGroup,
     // it does not hold them.
     for (int later = index + 1; later < targetGroup.getNumTracks(); ++later)
         if (targetGroup.isTrackImported (later))
-            return fail ("tracks after it are already written.");
+            return fail (StorageChangeText::refused ("tracks after it are already written"));
+
+    // The region and the new trailer go over the old trailer, which is kept
+    // until the new one is whole (in a journal beside the user's file).
+    juce::String problem;
+
+    if (! targetGroup.beginStorageChange (juce::jmax<juce::int64> (0, regionStart), problem))
+        return fail (StorageChangeText::refused (problem));
 
     if (regionStart < 0 || (file.existsAsFile() ? file.getSize() : 0) < regionStart)
-        return fail ("the file does not hold the tracks before it.");
-
-    const StorageFileTail tail (file, regionStart);
-
-    if (! tail.isValid())
-        return fail ("the file cannot be read.");
+    {
+        targetGroup.rollBackStorageChange (problem);
+        return fail (StorageChangeText::refused ("the file does not hold the tracks before it"));
+    }
 
     // A cancel that cannot be undone has become a failure.
     auto undo = [&] (Ending ending, const juce::String& why)
     {
-        if (ending == Ending::failed)
-            fail (why);
+        juce::String rollBackProblem;
+        const bool putBack = targetGroup.rollBackStorageChange (rollBackProblem);
 
-        if (tail.restore())
-            return ending;
+        if (ending == Ending::failed || ! putBack)
+        {
+            fail (StorageChangeText::failed (why.isNotEmpty() ? why : "it was cancelled", putBack));
+            return Ending::failed;
+        }
 
-        failureMessage << (failureMessage.isEmpty() ? "" : " ")
-                       << "The group file " << path << " could not be put back as it was.";
-        return Ending::failed;
+        return ending;
     };
 
     targetTrack.allocateOverviewBuffers();
@@ -208,7 +230,7 @@ GroupVRKWriter::Ending GroupVRKWriter::writeIntoStorageFile (Group& targetGroup,
         const auto count = juce::jmin<juce::int64> (GroupStorageLayout::samplesPerPiece, length - start);
 
         if (! targetGroup.writeTrackSamples (path, index, index, start, count))
-            return undo (Ending::failed, "its samples could not be written. The disk may be full or write-protected.");
+            return undo (Ending::failed, StorageChangeText::lastWriteFailure());
 
         control.setProgress (juce::jmin (1.0, 0.5 + 0.5 * (double) (start + count) / (double) length));
 
@@ -217,13 +239,16 @@ GroupVRKWriter::Ending GroupVRKWriter::writeIntoStorageFile (Group& targetGroup,
     }
 
     if (! targetGroup.writeTrackOverviews (path, index, index))
-        return undo (Ending::failed, "its overview could not be written. The disk may be full or write-protected.");
+        return undo (Ending::failed, StorageChangeText::lastWriteFailure());
 
     if (control.stopRequested())
         return undo (Ending::cancelled, {});
 
     if (! targetGroup.writeStorageTrailer (path))
-        return undo (Ending::failed, "the group's table of tracks could not be written. The disk may be full or write-protected.");
+        return undo (Ending::failed, StorageChangeText::lastWriteFailure());
+
+    if (! targetGroup.commitStorageChange (problem))
+        return fail (StorageChangeText::failed (problem, true));
 
     return Ending::written;
 }

@@ -17,8 +17,11 @@
     references.
 
     A refused track stays in the group, not imported, with its reasons in the
-    problem list; the caller removes it. A write that fails or is cancelled
-    leaves the storage file exactly as it was and the track not imported.
+    problem list; the caller removes it. The samples, overview and new trailer
+    are one journalled change of the storage file (Group::beginStorageChange):
+    a write that fails or is cancelled leaves the file exactly as it was and
+    the track not imported, and after a crash the user's file opens as the
+    version before the track or the one with it.
 */
 class GroupVRKWriter : public Job
 {

@@ -35,9 +35,11 @@ JobOutcome OpenGroupThread::run (const JobControl& control)
     if (control.stopRequested())
         return outcome = JobOutcome::cancelled;
 
+    // A file held by another program, or left half-changed, says so.
     if (! group->isLoadedOk())
     {
-        failureMessage = getUnreadableMessage (path);
+        failureMessage = group->getOpenRefusalMessage().isNotEmpty() ? group->getOpenRefusalMessage()
+                                                                     : getUnreadableMessage (path);
         return outcome = JobOutcome::failed;
     }
 

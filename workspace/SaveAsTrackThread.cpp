@@ -1,10 +1,18 @@
 #include "workspace/SaveAsTrackThread.h"
 #include "engine/storage/TarvolinFormatReader.h"
 #include "workspace/GroupSaveLock.h"
-#include "workspace/StorageFileTail.h"
+#include "workspace/StorageChangeText.h"
+#include "engine/files/DurableFiles.h"
+#include "engine/files/ReplacementFile.h"
+#include "engine/storage/StorageFileChange.h"
 
-SaveAsTrackThread::SaveAsTrackThread (Group& groupToSave, const juce::File& source, const juce::File& target)
+#include <cerrno>
+#include <cstring>
+
+SaveAsTrackThread::SaveAsTrackThread (Group& groupToSave, const juce::File& source, const juce::File& target,
+                                      const Group* replacing)
     : group (&groupToSave),
+      replacedGroup (const_cast<Group*> (replacing)),
       sourceFile (source),
       targetFile (target)
 {
@@ -39,21 +47,31 @@ JobOutcome SaveAsTrackThread::run (const JobControl& control)
 JobOutcome SaveAsTrackThread::saveOntoItsOwnFile (Group& target, const JobControl& control)
 {
     const auto numTracks = target.getNumTracks();
-    const StorageFileTail tail (targetFile, numTracks > 0 ? target.getTrackRegionOffset (numTracks - 1, true) : 0);
+    const auto regionEnd = numTracks > 0 ? target.getTrackRegionOffset (numTracks - 1, true) : 0;
+    const bool wasModified = target.isModified();
+    juce::String problem;
 
-    if (! tail.isValid())
-        return fail ("The file cannot be read.");
+    auto failUnchanged = [&] (const juce::String& what)
+    {
+        target.setModified (wasModified);
+        return fail (what);
+    };
+
+    if (! target.beginStorageChange (regionEnd, problem))
+        return failUnchanged (StorageChangeText::refused (problem));
 
     if (! target.writeStorageTrailer (targetFile.getFullPathName()))
     {
-        if (! tail.restore())
-            return fail ("The disk may be full or write-protected, and the file could not be put back as it was.");
-
-        return fail ("The disk may be full or write-protected.");
+        problem = StorageChangeText::lastWriteFailure();
+        juce::String rollBackProblem;
+        return failUnchanged (StorageChangeText::failed (problem, target.rollBackStorageChange (rollBackProblem)));
     }
 
+    if (! target.commitStorageChange (problem))
+        return failUnchanged (StorageChangeText::failed (problem, true));
+
     control.setProgress (1.0);
-    moveGroupOntoTarget (target);
+    moveGroupOntoTarget (target, {});
     return JobOutcome::completed;
 }
 
@@ -61,10 +79,57 @@ JobOutcome SaveAsTrackThread::saveByCopying (Group& target, const JobControl& co
 {
     const auto numTracks = target.getNumTracks();
     const auto regionEnd = numTracks > 0 ? target.getTrackRegionOffset (numTracks - 1, true) : 0;
+    const auto unchanged = targetFile.existsAsFile() ? " " + targetFile.getFileName() + " is unchanged."
+                                                     : juce::String (" Nothing was saved.");
+
+    // rename() would put the copy in an empty folder's place.
+    if (targetFile.isDirectory())
+        return fail ("A folder of that name stands there. Nothing was saved.");
+
+    if (! targetFile.getParentDirectory().isDirectory())
+        return fail ("Its folder does not exist. Nothing was saved.");
+
+    // Another program, or another group, working on the chosen file would go on
+    // writing into the copy that replaces it. The group's own lock (a user's
+    // file it keeps after an analysis) is held for this save, and so is the
+    // lock of the group a compaction replaces: that group goes once its file
+    // is replaced, and writes nothing meanwhile.
+    std::unique_ptr<AdvisoryFileLock> targetLock;
+
+    const auto* replaced = replacedGroup.get();
+
+    if (targetFile.existsAsFile() && ! target.holdsLockOn (targetFile)
+        && (replaced == nullptr || ! replaced->holdsLockOn (targetFile)))
+    {
+        AdvisoryFileLock::Result result;
+        targetLock = AdvisoryFileLock::acquire (targetFile, result);
+
+        if (result == AdvisoryFileLock::Result::heldByAnotherProgram)
+            return fail ("The file is open in another program." + unchanged);
+
+        if (result == AdvisoryFileLock::Result::heldByThisProgram)
+            return fail ("The file is open in another group." + unchanged);
+    }
+
+    // What a stopped run left of the chosen file: a change cut short is put
+    // back (it could still be the only version), dead copies go.
+    if (targetFile.existsAsFile())
+    {
+        juce::String problem;
+
+        if (StorageFileChange::recover (targetFile, problem) == StorageFileChange::Recovery::failed)
+            return fail ("It holds a change that was cut short and could not be put back (" + problem + ")." + unchanged);
+    }
+
+    ReplacementFile::removeLeftovers (targetFile);
 
     // Made beside the target, so that it can take the target's place in one
     // rename; deleted with this object unless it did.
-    juce::TemporaryFile copy (targetFile, juce::TemporaryFile::useHiddenFile);
+    ReplacementFile copy (targetFile);
+
+    if (! copy.isValid())
+        return fail ("The file cannot be created there: " + DurableFiles::describeCreationError (copy.getErrorNumber()) + "."
+                     + unchanged);
 
     {
         std::unique_ptr<juce::InputStream> input;
@@ -76,19 +141,20 @@ JobOutcome SaveAsTrackThread::saveByCopying (Group& target, const JobControl& co
             input = sourceFile.createInputStream();
 
             if (input == nullptr)
-                return fail ("Its working file " + sourceFile.getFullPathName() + " cannot be read.");
+                return fail ("Its working file " + sourceFile.getFullPathName() + " cannot be read." + unchanged);
 
             total = input->getTotalLength();
 
             if (total < regionEnd)
-                return fail ("Its working file " + sourceFile.getFullPathName() + " is shorter than its tracks.");
+                return fail ("Its working file " + sourceFile.getFullPathName() + " is shorter than its tracks."
+                             + unchanged);
         }
 
         // Unbuffered, so that every write says whether all of it reached the file.
         juce::FileOutputStream output (copy.getFile(), 0);
 
         if (output.failedToOpen())
-            return fail ("The file cannot be created there.");
+            return fail ("The file cannot be created there." + unchanged);
 
         if (input != nullptr)
         {
@@ -98,16 +164,12 @@ JobOutcome SaveAsTrackThread::saveByCopying (Group& target, const JobControl& co
                 return JobOutcome::cancelled;
 
             if (copied != JobOutcome::completed)
-                return fail ("The copy could not be completed. The disk may be full.");
+                return fail ("The copy could not be completed: " + DurableFiles::describeError (getWriteError (output))
+                             + "." + unchanged);
         }
 
-        output.flush();
-
-        if (output.getStatus().failed())
-            return fail ("The copy could not be completed. The disk may be full.");
-
         if (copy.getFile().getSize() != total)
-            return fail ("The copy is not as large as the working file.");
+            return fail ("The copy is not as large as the working file." + unchanged);
     }
 
     // The trailer writer clears the modified flag; until the group has moved
@@ -117,14 +179,14 @@ JobOutcome SaveAsTrackThread::saveByCopying (Group& target, const JobControl& co
     auto undo = [&] (JobOutcome result, const juce::String& why)
     {
         target.setModified (wasModified);
-        return result == JobOutcome::cancelled ? JobOutcome::cancelled : fail (why);
+        return result == JobOutcome::cancelled ? JobOutcome::cancelled : fail (why + unchanged);
     };
 
     if (control.stopRequested())
         return JobOutcome::cancelled;
 
     if (! target.writeStorageTrailer (copy.getFile().getFullPathName()))
-        return undo (JobOutcome::failed, "The disk may be full.");
+        return undo (JobOutcome::failed, "The copy could not be completed: " + StorageChangeText::lastWriteFailure() + ".");
 
     {
         TarvolinFormatReader check (copy.getFile().createInputStream().release());
@@ -136,12 +198,16 @@ JobOutcome SaveAsTrackThread::saveByCopying (Group& target, const JobControl& co
     if (control.stopRequested())
         return undo (JobOutcome::cancelled, {});
 
-    if (! copy.overwriteTargetFileWithTemporary())
-        return undo (JobOutcome::failed, "The file cannot be replaced.");
+    // Synced, then renamed over the chosen file and the folder synced: the
+    // chosen file is the old one or the whole copy, whatever happens.
+    if (! copy.replaceTarget())
+        return undo (JobOutcome::failed, "The file cannot be replaced: " + DurableFiles::describeError (copy.getErrorNumber())
+                                             + ".");
 
     // The chosen file now holds the group: only now may the working file go.
     const bool deleteWorkingFile = target.isNeverSaved();
-    moveGroupOntoTarget (target);
+    targetLock.reset();
+    moveGroupOntoTarget (target, copy.takeLock());
 
     if (deleteWorkingFile)
         sourceFile.deleteFile();
@@ -150,8 +216,21 @@ JobOutcome SaveAsTrackThread::saveByCopying (Group& target, const JobControl& co
     return JobOutcome::completed;
 }
 
-void SaveAsTrackThread::moveGroupOntoTarget (Group& target)
+int SaveAsTrackThread::getWriteError (const juce::FileOutputStream& output)
 {
+    // The stream keeps the system's words only; a short write gave none.
+    const auto message = output.getStatus().getErrorMessage();
+
+    for (auto error : { ENOSPC, EDQUOT, EFBIG, EACCES, EROFS, EIO })
+        if (message == juce::String (std::strerror (error)))
+            return error;
+
+    return ENOSPC;
+}
+
+void SaveAsTrackThread::moveGroupOntoTarget (Group& target, std::unique_ptr<AdvisoryFileLock> lock)
+{
+    target.adoptFileLock (std::move (lock));
     target.setStoragePath (targetFile.getFullPathName());
     target.setSavedFolder (targetFile.getParentDirectory().getFullPathName());
     target.setFileName (target.getStoragePath());
@@ -176,10 +255,10 @@ JobOutcome SaveAsTrackThread::copyStream (juce::InputStream& input, juce::Output
         if (got <= 0)
             return JobOutcome::failed;
 
+        // No flush: the copy is synced once, when it is whole.
         if (! output.write (buffer.get(), (size_t) got))
             return JobOutcome::failed;
 
-        output.flush();
         copied += got;
         control.setProgress ((double) copied / (double) total);
 

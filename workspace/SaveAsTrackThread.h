@@ -2,6 +2,7 @@
 
 #include "engine/jobs/Job.h"
 #include "engine/model/Group.h"
+#include "engine/files/AdvisoryFileLock.h"
 
 /**
     The job that saves a group under a name the user chose:
@@ -9,12 +10,21 @@
     trailer there, and moves the group onto the copy. Despite its name it
     saves the whole group.
 
-    The copy is made beside the chosen file under a temporary name, its size
-    checked, its trailer written and read back; only then does it replace the
-    chosen file, does the group move onto it and is a never-saved group's
-    working file deleted. A failure or a cancel at any point before that
-    deletes the partial copy and leaves the group, its file and the chosen
-    file as they were.
+    The copy is made beside the chosen file under a hidden temporary name
+    (ReplacementFile), its size checked, its trailer written and read back,
+    and synced once; only then is it renamed over the chosen file (the folder
+    synced), does the group move onto it and is a never-saved group's working
+    file deleted. So the chosen file is always its old version or the whole
+    new one, even when the program is killed. A failure or a cancel at any
+    point before that deletes the partial copy and leaves the group, its file
+    and the chosen file as they were. A chosen file that is a folder, or that
+    another program or another group has open, is refused; temporaries that a
+    stopped run left beside it are removed, and a change it left half done is
+    put back first. A compaction's copy takes the place of the group it was
+    made from: that group's own lock on the chosen file is no obstacle.
+
+    Saving onto the group's own file rewrites its trailer in place, as a
+    journalled change (Group::beginStorageChange).
 
     Its window is titled "Saving Track " and the chosen file's path, with a
     Cancel button. Made on the caller's stack, run (UserPrompts::runJob) and
@@ -26,7 +36,10 @@
 class SaveAsTrackThread : public Job
 {
 public:
-    SaveAsTrackThread (Group& group, const juce::File& sourceFile, const juce::File& targetFile);
+    /** replacing: the group whose file this save takes the place of (the
+        group a compaction rebuilt), or none. */
+    SaveAsTrackThread (Group& group, const juce::File& sourceFile, const juce::File& targetFile,
+                       const Group* replacing = nullptr);
 
     juce::String getTitle() const override                  { return "Saving Track " + targetFile.getFullPathName(); }
 
@@ -39,8 +52,8 @@ public:
     juce::String getFailureMessage() const override         { return failureMessage; }
 
     /** Copies total bytes from input to output in blocks of copyBlockSize,
-        through one buffer, flushing after each block and reporting
-        copied / total. Returns completed; failed when a read gives nothing
+        through one buffer, reporting copied / total after each block (nothing
+        is flushed: the caller syncs the whole copy once). Returns completed; failed when a read gives nothing
         while bytes remain or a write fails; cancelled when asked to stop
         after a block. */
     static JobOutcome copyStream (juce::InputStream& input, juce::OutputStream& output, juce::int64 total,
@@ -52,9 +65,11 @@ private:
     JobOutcome fail (const juce::String& why);
     JobOutcome saveOntoItsOwnFile (Group&, const JobControl&);
     JobOutcome saveByCopying (Group&, const JobControl&);
-    void moveGroupOntoTarget (Group&);
+    void moveGroupOntoTarget (Group&, std::unique_ptr<AdvisoryFileLock> lockOnTarget);
+    static int getWriteError (const juce::FileOutputStream&);
 
     juce::WeakReference<Group> group;
+    const juce::WeakReference<Group> replacedGroup;
     juce::File sourceFile, targetFile;
     std::atomic<JobOutcome> outcome { JobOutcome::notRun };
     juce::String failureMessage;

@@ -1,7 +1,6 @@
 #include "workspace/SaveTrackThread.h"
-#include "engine/files/FilePaths.h"
 #include "workspace/GroupSaveLock.h"
-#include "workspace/StorageFileTail.h"
+#include "workspace/StorageChangeText.h"
 
 SaveTrackThread::SaveTrackThread (Group& groupToSave)
     : title ("Saving Track " + groupToSave.getStoragePath()),
@@ -24,31 +23,33 @@ JobOutcome SaveTrackThread::run (const JobControl& control)
     }
 
     const auto path = target->getStoragePath();
-    const auto file = fileFromPath (path);
-
-    // The trailer is rewritten after the last region: keep the old one, so that
-    // a write that stops half-way (a full disk) does not leave the user's file
-    // without one.
     const auto numTracks = target->getNumTracks();
-    const StorageFileTail tail (file, numTracks > 0 ? target->getTrackRegionOffset (numTracks - 1, true) : 0);
+    const auto regionEnd = numTracks > 0 ? target->getTrackRegionOffset (numTracks - 1, true) : 0;
+    const bool wasModified = target->isModified();
+    juce::String problem;
 
-    auto fail = [&] (const juce::String& why)
+    auto fail = [&] (const juce::String& what)
     {
-        failureMessage = "The group could not be saved into " + path + ". " + why;
+        target->setModified (wasModified);
+        failureMessage = "The group could not be saved into " + path + ": " + what;
         outcome = JobOutcome::failed;
         return JobOutcome::failed;
     };
 
-    if (! tail.isValid())
-        return fail ("The file cannot be read.");
+    // The new trailer replaces the old one in place; until it is whole and on
+    // the disk the old one is kept in a journal beside the file.
+    if (! target->beginStorageChange (regionEnd, problem))
+        return fail (StorageChangeText::refused (problem));
 
     if (! target->writeStorageTrailer (path))
     {
-        if (! tail.restore())
-            return fail ("The disk may be full or write-protected, and the file could not be put back as it was.");
-
-        return fail ("The disk may be full or write-protected.");
+        problem = StorageChangeText::lastWriteFailure();
+        juce::String rollBackProblem;
+        return fail (StorageChangeText::failed (problem, target->rollBackStorageChange (rollBackProblem)));
     }
+
+    if (! target->commitStorageChange (problem))
+        return fail (StorageChangeText::failed (problem, true));
 
     control.setProgress (1.0);
     target->openStorageReader (true);

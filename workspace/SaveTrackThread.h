@@ -9,8 +9,13 @@
     the file. Despite its name it saves the whole group.
 
     Its window is titled "Saving Track " and the group's storage path. The job
-    is one short write, so the window has no Cancel button. A trailer that
-    cannot be written leaves the file as it was.
+    is one short write, so the window has no Cancel button.
+
+    The rewrite is one journalled change of the file (Group::beginStorageChange):
+    after a crash at any moment the file opens as the version before the save
+    or the one after it. A save that is refused (the file is held by another
+    program, was changed behind the group's back, or cannot be written) or
+    fails (a full disk) leaves the file as it was, and its message says so.
 
     Made on the caller's stack, run (UserPrompts::runJob) and deleted on the
     message thread; run() executes on the job's own thread meanwhile, or in

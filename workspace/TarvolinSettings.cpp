@@ -1,4 +1,5 @@
 #include "workspace/TarvolinSettings.h"
+#include "workspace/SettingsText.h"
 
 TarvolinSettings& TarvolinSettings::getInstance()
 {
@@ -40,11 +41,16 @@ bool TarvolinSettings::loadPaths (juce::PropertiesFile& settingsFile)
     if (! settingsFile.isValidFile())
         return false;
 
-    if (settingsFile.containsKey (tempFileLocationKey))
-        setPath (Field::tempFileLocation, settingsFile.getValue (tempFileLocationKey));
-
-    if (settingsFile.containsKey (exportPathKey))
-        setPath (Field::exportPath, settingsFile.getValue (exportPathKey));
+    // Damaged text counts as missing, and goes from the file: the field
+    // keeps its default and the next save writes valid text.
+    for (auto [field, key] : { std::pair (Field::tempFileLocation, tempFileLocationKey),
+                               std::pair (Field::exportPath, exportPathKey) })
+    {
+        if (SettingsText::isDamaged (settingsFile, key))
+            settingsFile.removeValue (key);
+        else if (settingsFile.containsKey (key))
+            setPath (field, SettingsText::read (settingsFile, key));
+    }
 
     return true;
 }
@@ -57,14 +63,14 @@ bool TarvolinSettings::saveDefaultPaths (juce::PropertiesFile& settingsFile) con
     if (exportPathUnset)
         settingsFile.removeValue (exportPathKey);
     else
-        settingsFile.setValue (exportPathKey, exportPath);
+        SettingsText::store (settingsFile, exportPathKey, exportPath);
 
     // After "Use defaults" the stored folder goes too; kept, it would come
     // back at the next start although the user chose the default.
     if (tempFileLocationUnset)
         settingsFile.removeValue (tempFileLocationKey);
     else
-        settingsFile.setValue (tempFileLocationKey, tempFileLocation);
+        SettingsText::store (settingsFile, tempFileLocationKey, tempFileLocation);
 
     return true;
 }

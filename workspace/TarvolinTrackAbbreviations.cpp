@@ -1,4 +1,5 @@
 #include "workspace/TarvolinTrackAbbreviations.h"
+#include "workspace/SettingsText.h"
 
 #include <bit>
 
@@ -66,6 +67,16 @@ juce::String TarvolinTrackAbbreviations::getSettingsKey (DrumType type)
     return "other";
 }
 
+juce::StringPairArray TarvolinTrackAbbreviations::getDefaultKeywordSettings()
+{
+    juce::StringPairArray defaults;
+
+    for (auto type : parseOrder)
+        defaults.set (getSettingsKey (type), getDefaultKeywordList (type));
+
+    return defaults;
+}
+
 void TarvolinTrackAbbreviations::setDefaultKeywords()
 {
     for (auto type : parseOrder)
@@ -84,8 +95,14 @@ bool TarvolinTrackAbbreviations::loadKeywords (juce::PropertiesFile& settingsFil
 
     for (auto type : parseOrder)
     {
-        // getValue gives an empty list for a missing key.
-        setKeywordList (type, settingsFile.getValue (getSettingsKey (type)));
+        const auto key = getSettingsKey (type);
+
+        // A missing key gives an empty list; a damaged one the type's default,
+        // which replaces it in the file.
+        if (SettingsText::isDamaged (settingsFile, key))
+            SettingsText::store (settingsFile, key, getDefaultKeywordList (type));
+
+        setKeywordList (type, SettingsText::read (settingsFile, key));
         table.addKeywordList (getKeywordList (type), type);
     }
 
@@ -99,7 +116,7 @@ bool TarvolinTrackAbbreviations::saveKeywords (juce::PropertiesFile& settingsFil
 
     for (auto type : { DrumType::kick, DrumType::snare, DrumType::highTom, DrumType::lowTom,
                        DrumType::floorTom, DrumType::overhead, DrumType::hiHat, DrumType::other })
-        settingsFile.setValue (getSettingsKey (type), getKeywordList (type));
+        SettingsText::store (settingsFile, getSettingsKey (type), getKeywordList (type));
 
     return settingsFile.saveIfNeeded();
 }

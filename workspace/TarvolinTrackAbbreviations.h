@@ -40,6 +40,10 @@ public:
     /** The settings key of the type's list. */
     static juce::String getSettingsKey (DrumType type);
 
+    /** The eight settings keys, each with its default list: what a damaged
+        list in the settings file falls back to (SettingsText::replaceDamagedText). */
+    static juce::StringPairArray getDefaultKeywordSettings();
+
     /** Sets the eight lists to the defaults and adds their keywords to the
         table after what it holds (so "Reset to defaults" shows the defaults
         while the previous keywords still guess first until the next load). */

@@ -1,4 +1,5 @@
 #include "TarvolinWorkspace.h"
+#include "SettingsText.h"
 #include "TarvolinSettings.h"
 #include "TarvolinTrackAbbreviations.h"
 #include "engine/files/FilePaths.h"
@@ -69,9 +70,11 @@ void TarvolinWorkspace::openSettingsFile()
     options.millisecondsBeforeSaving = settingsSaveDelayMs;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
 
-    // An explicit file: JUCE's Linux default would be ~/Tarvolin/.
+    // An explicit file: JUCE's Linux default would be ~/Tarvolin/. Damaged
+    // text in it never reaches the framework's parser or the program.
     const auto file = userFolder.getChildFile (settingsFileName);
-    settingsFile = std::make_unique<juce::PropertiesFile> (file, options);
+    const auto defaults = TarvolinTrackAbbreviations::getDefaultKeywordSettings();
+    settingsFile = SettingsText::openSettingsFile (file, options, defaults);
 
     // A file that exists but cannot be read keeps the user's lists and
     // folders for whoever can read it: the program runs on defaults and
@@ -79,7 +82,7 @@ void TarvolinWorkspace::openSettingsFile()
     if (! settingsFile->isValidFile())
     {
         options.doNotSave = true;
-        settingsFile = std::make_unique<juce::PropertiesFile> (file, options);
+        settingsFile = SettingsText::openSettingsFile (file, options, defaults);
     }
 }
 
@@ -89,7 +92,7 @@ void TarvolinWorkspace::loadRecentFiles()
         return;
 
     juce::StringArray lines;
-    lines.addLines (settingsFile->getValue (recentFilesKey));
+    lines.addLines (SettingsText::read (*settingsFile, recentFilesKey));
 
     // A path that is not absolute here (a Windows path carried over) names
     // no file this program could open.
@@ -104,7 +107,7 @@ void TarvolinWorkspace::loadRecentFiles()
 
 void TarvolinWorkspace::storeRecentFiles()
 {
-    settingsFile->setValue (recentFilesKey, recentFiles.joinIntoString ("\n"));
+    SettingsText::store (*settingsFile, recentFilesKey, recentFiles.joinIntoString ("\n"));
 }
 
 void TarvolinWorkspace::loadKeywordsAndFolders()
@@ -271,14 +274,18 @@ void TarvolinWorkspace::addToRecentFiles (const Group& group)
     recentFiles.removeRange (maxRecentFiles, recentFiles.size());
 }
 
+void TarvolinWorkspace::listenTo (Group& group)
+{
+    if (controls.waveViewer != nullptr)
+        group.addChangeListener (controls.waveViewer);
+
+    group.addChangeListener (this);
+}
+
 Group* TarvolinWorkspace::adoptGroup (std::unique_ptr<Group> group, int insertIndex)
 {
     auto* added = group.get();
-
-    if (controls.waveViewer != nullptr)
-        added->addChangeListener (controls.waveViewer);
-
-    added->addChangeListener (this);
+    listenTo (*added);
 
     if (insertIndex < 0 || insertIndex >= getNumGroups())
         groups.push_back (std::move (group));
@@ -373,4 +380,27 @@ bool TarvolinWorkspace::reorderGroups (const std::vector<int>& newOrder)
 void TarvolinWorkspace::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     sendChangeMessage();
+}
+
+//==============================================================================
+void TarvolinWorkspace::takeOverviewJobsOffPool()
+{
+    for (auto& group : groups)
+        group->takeOverviewJobOffPool();
+}
+
+void TarvolinWorkspace::resetZoom()
+{
+    if (controls.zoomSlider != nullptr)
+        controls.zoomSlider->setValue (0.0, juce::sendNotificationSync);
+}
+
+void TarvolinWorkspace::showFailures (const juce::StringArray& failures)
+{
+    juce::StringArray distinct (failures);
+    distinct.removeEmptyStrings();
+    distinct.removeDuplicates (false);
+
+    if (! distinct.isEmpty())
+        prompts.warn (distinct.joinIntoString ("\n"));
 }

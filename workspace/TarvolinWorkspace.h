@@ -20,7 +20,8 @@ namespace juce
     current, the settings file "tarvolin.config", the recent-files list, and
     the thread that fills every group's read-ahead buffer. It carries the
     group flows: making, opening and copying groups, choosing the current
-    group and track, the track flows and the small settings flows.
+    group and track, importing tracks, analysing, saving and closing
+    groups, the track flows and the small settings flows.
 
     The main component owns one workspace. It hands in the prompts through
     which every flow asks the user or runs a long job, its transport and
@@ -30,7 +31,15 @@ namespace juce
     outlives the read-ahead thread. Others reach groups through weak
     references or within one call.
 
-    The transport's source is always the current group or nothing.
+    The transport's source is always the current group or nothing; a flow
+    that changes a group's tracks or storage file detaches it throughout and
+    first waits for the group's overview job.
+
+    Flows do not nest: a modal window (a question, a progress window) runs
+    the message loop, which may deliver a timer or a posted command that
+    calls another flow; such a call returns at once and does nothing
+    (isRunningFlow tells the caller), so two writers never share one storage
+    file.
 
     Threads: message thread only. A long job runs on its own thread while the
     message thread waits in UserPrompts::runJob; the jobs started here never
@@ -145,8 +154,9 @@ public:
 
     /** Loads the storage file here on the message thread, adds the group and
         makes it current. nullptr when the file is already open, is missing or
-        did not load. */
-    Group* openGroup (const juce::String& path);
+        did not load; then whyNot (when given) says why a file that exists
+        was not loaded, in the user's words. */
+    Group* openGroup (const juce::String& path, juce::String* whyNot = nullptr);
 
     /** The same in a progress window ("Loading Group <path>"). Cancel takes
         effect when the load ends (it reads only the trailer and overviews)
@@ -168,13 +178,16 @@ public:
     juce::StringArray getRecentFiles() const;
 
     /** A group read from an existing ".vrk" file, not added: the source of
-        tracks to import from it. nullptr for any other path. */
+        tracks to import from it, only read (it takes no lock, so a file open
+        in a group still serves). nullptr for any other path. */
     std::unique_ptr<Group> createGroupFromFile (const juce::String& path);
 
     /** A group with the workspace's read-ahead thread, transport, pool and
         user folder, not added: loaded from path, or new when path is empty.
-        Safe from a job's thread: it uses only what construction fixed. */
-    std::unique_ptr<Group> makeGroup (const juce::String& path);
+        A group with readWrite access locks its file; one that did not load
+        says why in Group::getOpenRefusalMessage. Safe from a job's thread: it
+        uses only what construction fixed. */
+    std::unique_ptr<Group> makeGroup (const juce::String& path, Group::Access access = Group::Access::readWrite);
 
     /** A copy of the source in a new working file, holding its tracks that
         are not removed in the source's display order, with its name and
@@ -189,16 +202,110 @@ public:
         A failed copy is reported; nullptr when there is none. */
     Group* duplicateGroup (int index);
 
-    //==============================================================================
-    // Importing and closing (stand-ins until the flows land)
+    /** True while a flow that asks the user or runs a job is under way. */
+    bool isRunningFlow() const noexcept                      { return flowRunning; }
 
-    /** Copies every flagged track (one flag per track index of the source)
-        into the target, one importer job each. */
+    //==============================================================================
+    // Importing tracks
+
+    /** The paths that name an existing folder, or an existing file with the
+        extension wav, aiff, aif, caf or vrk (any letter case), in input order. */
+    static juce::StringArray filterImportableFiles (const juce::StringArray& paths);
+
+    /** Turns paths (chosen, dropped, or named on the command line) into
+        pending tracks: an audio file becomes one track per channel (at most
+        two) in the current group (a new uncommitted group when none is open,
+        the first group when none is current); a folder becomes a new
+        uncommitted group of its audio files; a ".vrk" file opens as an
+        uncommitted group that the files after it join. Asks nothing: what is
+        wrong goes into the problem list, shown by commitPendingTracks. */
+    void importFiles (const juce::StringArray& paths);
+
+    /** Writes every pending track into its group's storage file (one job per
+        track), marks every group committed, shows the collected problems,
+        takes out the tracks whose write did not complete, and shows the
+        jobs' failures in one warning. */
+    void commitPendingTracks();
+
+    /** Takes every pending track out of its group (a drag that left the
+        window without a drop). */
+    void removePendingTracks();
+
+    /** Copies the source's tracks whose flag in selection is set into the
+        target (one "Importing data" job per track; a Cancel stops the rest).
+        The source may be a group outside the workspace. */
     void importTracksFromGroup (Group* source, Group* target, const std::vector<bool>& selection);
 
-    /** Closes the group at index, asking first when it holds unsaved work;
-        false when the user cancelled. */
+    /** The audio files directly in a folder ("*.wav", then "*.aif*", then
+        "*.caf", matched ignoring case), each pattern's files in name order. */
+    static juce::Array<juce::File> findAudioFilesInFolder (const juce::File& folder);
+
+    //==============================================================================
+    // Analysing groups
+
+    /** Offers the quick tips the first time (then never again); true to go on. */
+    bool showAnalysisTips();
+
+    /** Analyses the current group after the tips, the large-group warning and
+        the refusals; a failed analysis is reported, a cancelled one not. */
+    void analyseGroupWithChecks();
+
+    /** Analyses every group that needs it and can be analysed, silently
+        skipping the others; the last group ends current. */
+    void analyseAllGroups();
+
+    static const juce::String quickTipsTitle;
+    static const juce::String quickTipsText;
+
+    //==============================================================================
+    // Saving and closing groups
+
+    /** True when the group holds a track (removed ones count) and was changed
+        or never saved. */
+    static bool needsSaving (const Group& group);
+
+    /** Puts the group, without its removed tracks, in place of its storage
+        file, at the same position in the list, and makes it current; the old
+        group goes. Returns the group to save: the same one when it has no
+        removed tracks, the new one after a compaction, nullptr when the
+        compaction failed or was cancelled (the user was told; the group and
+        its file are as they were). */
+    Group* compactGroup (Group* group);
+
+    /** The same, stored at target instead; returns the same group, with
+        nothing done, when it has no removed tracks. A target that is another
+        open group's storage file, or a folder, is refused with a warning:
+        nullptr, as for a failure. */
+    Group* compactGroupAs (Group* group, const juce::File& target);
+
+    /** Saves the group at index into its own storage file: compacted, then
+        its trailer rewritten. True when it is saved; otherwise the user was
+        told and the group and its file are as they were. The group at index
+        is current afterwards; its file goes to the top of the recent files. */
+    bool saveGroup (int index);
+
+    /** Saves the group at index as target (compacted there, or copied): true
+        when it is saved; otherwise the user was told, and the group and its
+        files are as they were. The same refusals as compactGroupAs. The
+        target goes to the top of the recent files and its folder becomes the
+        last viewed folder. */
+    bool saveGroupAs (int index, const juce::File& target);
+
+    /** Asks for a file to save a group in ("*.vrk", starting in the last
+        viewed folder): a name without the extension vrk gets ".vrk", and
+        replacing an existing file of that name is asked first. An empty file
+        when the user cancelled. */
+    juce::File chooseSaveTarget (const juce::String& title);
+
+    /** Closes the group at index, asking first whether to save it when it
+        needs saving ("No to all" is offered when offerNoToAll). False when
+        the user cancelled or the save did not complete (the group then stays
+        open and current). */
     bool closeGroup (int index, bool offerNoToAll);
+
+    /** Closes every group from the last to the first; false as soon as one
+        stays open (the others stay open too). */
+    bool closeAllGroups();
 
     //==============================================================================
     // Track flows
@@ -261,10 +368,37 @@ public:
     static constexpr int settingsSaveDelayMs = 3000;
 
 private:
+    /** Marks a flow under way for as long as it lives. */
+    struct FlowScope
+    {
+        explicit FlowScope (TarvolinWorkspace& w) : workspace (w)  { workspace.flowRunning = true; }
+        ~FlowScope()                                               { workspace.flowRunning = false; }
+        TarvolinWorkspace& workspace;
+    };
+
+    // The flows' bodies, for flows that call each other.
+    void addAudioFile (Group& group, const juce::String& path);
+    void removePendingTracksInFlow();
+    void analyseGroup (Group& group, juce::StringArray& failures);
+    Group* compactGroupInFlow (Group* group);
+    Group* compactGroupAsInFlow (Group* group, const juce::File& target);
+    std::unique_ptr<Group> rebuildForSaving (Group& group, const juce::String& title);
+    bool saveGroupInFlow (int index);
+    bool saveGroupAsInFlow (int index, const juce::File& target);
+    bool refuseSaveTarget (const Group& group, const juce::File& target);
+    bool closeGroupInFlow (int index, bool offerNoToAll);
+    Group* storeRebuiltGroup (Group& group, const juce::File& target, const juce::String& title, bool inPlace);
+    void replaceGroup (int index, std::unique_ptr<Group> replacement, bool oldFileReplaced, const juce::String& fileName);
+    void showFailures (const juce::StringArray& failures);
+    void takeOverviewJobsOffPool();
+    void resetZoom();
+
     void openSettingsFile();
     void loadRecentFiles();
     void loadKeywordsAndFolders();
     void storeRecentFiles();
+
+    void listenTo (Group& group);
 
     /** Adds an opened or made group: listeners, list, recent files, current. */
     Group* adoptGroup (std::unique_ptr<Group> group, int insertIndex);
@@ -288,6 +422,8 @@ private:
     // Declared after the thread: the groups go first.
     std::vector<std::unique_ptr<Group>> groups;
     int currentGroupIndex = -1;
+    bool flowRunning = false;
+    juce::StringArray unreadableImports;    // told when the import is committed
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvolinWorkspace)
 };

@@ -7,9 +7,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
 
-std::unique_ptr<Group> TarvolinWorkspace::makeGroup (const juce::String& path)
+std::unique_ptr<Group> TarvolinWorkspace::makeGroup (const juce::String& path, Group::Access access)
 {
-    return std::make_unique<Group> (path, readAheadThread, &transport, &threadPool, userFolder);
+    return std::make_unique<Group> (path, readAheadThread, &transport, &threadPool, userFolder, access);
 }
 
 Group* TarvolinWorkspace::newGroup (bool committed, bool broadcast)
@@ -30,7 +30,7 @@ Group* TarvolinWorkspace::newGroup (bool committed, bool broadcast)
     return added;
 }
 
-Group* TarvolinWorkspace::openGroup (const juce::String& path)
+Group* TarvolinWorkspace::openGroup (const juce::String& path, juce::String* whyNot)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
@@ -43,7 +43,13 @@ Group* TarvolinWorkspace::openGroup (const juce::String& path)
     auto group = makeGroup (absolutePath);
 
     if (! group->isLoadedOk())
+    {
+        if (whyNot != nullptr)
+            *whyNot = group->getOpenRefusalMessage().isNotEmpty() ? group->getOpenRefusalMessage()
+                                                                  : OpenGroupThread::getUnreadableMessage (absolutePath);
+
         return nullptr;
+    }
 
     group->setCommitted (true);
     return adoptGroup (std::move (group), -1);
@@ -55,9 +61,10 @@ Group* TarvolinWorkspace::openGroupWithProgress (const juce::String& path)
 
     const auto absolutePath = makeAbsolutePath (path);
 
-    if (absolutePath.isEmpty() || isStoragePathOpen (absolutePath) || ! juce::File (absolutePath).existsAsFile())
+    if (isRunningFlow() || absolutePath.isEmpty() || isStoragePathOpen (absolutePath) || ! juce::File (absolutePath).existsAsFile())
         return nullptr;
 
+    const FlowScope flow (*this);
     OpenGroupThread job (absolutePath, *this);
     const auto outcome = prompts.runJob (job);
 
@@ -128,7 +135,8 @@ std::unique_ptr<Group> TarvolinWorkspace::createGroupFromFile (const juce::Strin
     if (! file.existsAsFile() || ! file.hasFileExtension ("vrk"))
         return nullptr;
 
-    return makeGroup (absolutePath);
+    // Only read, so a file open in a group (of this program or another) still serves.
+    return makeGroup (absolutePath, Group::Access::readOnly);
 }
 
 std::unique_ptr<Group> TarvolinWorkspace::rebuildGroup (Group* source, const juce::String& title,
@@ -148,6 +156,9 @@ std::unique_ptr<Group> TarvolinWorkspace::rebuildGroup (Group* source, const juc
 
     if (source == nullptr)
         return nullptr;
+
+    // The importer reads the records the overview job writes.
+    source->takeOverviewJobOffPool();
 
     // Leaving here deletes the copy and its working file.
     auto copy = makeGroup ({});
@@ -218,9 +229,10 @@ Group* TarvolinWorkspace::duplicateGroup (int index)
 
     auto* source = getGroup (index);
 
-    if (source == nullptr)
+    if (source == nullptr || isRunningFlow())
         return nullptr;
 
+    const FlowScope flow (*this);
     juce::String failure;
     auto copy = rebuildGroup (source, "Duplicating Group", &failure);
 

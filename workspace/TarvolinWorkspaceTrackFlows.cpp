@@ -3,6 +3,7 @@
 
 #include "TarvolinWorkspace.h"
 #include "ProblemWarnings.h"
+#include "SettingsText.h"
 #include "engine/files/TarvolinProblemReport.h"
 
 void TarvolinWorkspace::selectPreviousTrack()
@@ -132,7 +133,7 @@ juce::File TarvolinWorkspace::getDocumentsFolder()
 
 juce::File TarvolinWorkspace::getStoredFolder (const char* key) const
 {
-    const auto stored = settingsFile->getValue (key).trim();
+    const auto stored = SettingsText::read (*settingsFile, key).trim();
 
     // A Windows path carried over, or a folder since removed.
     if (juce::File::isAbsolutePath (stored) && juce::File (stored).isDirectory())
@@ -147,17 +148,17 @@ juce::File TarvolinWorkspace::getLastExportFolder() const           { return get
 
 void TarvolinWorkspace::setLastViewedFolder (const juce::File& folder)
 {
-    settingsFile->setValue (lastViewedFolderKey, folder.getFullPathName());
+    SettingsText::store (*settingsFile, lastViewedFolderKey, folder.getFullPathName());
 }
 
 void TarvolinWorkspace::setLastViewedImportFolder (const juce::File& folder)
 {
-    settingsFile->setValue (lastViewedImportFolderKey, folder.getFullPathName());
+    SettingsText::store (*settingsFile, lastViewedImportFolderKey, folder.getFullPathName());
 }
 
 void TarvolinWorkspace::setLastExportFolder (const juce::File& folder)
 {
-    settingsFile->setValue (lastExportFolderKey, folder.getFullPathName());
+    SettingsText::store (*settingsFile, lastExportFolderKey, folder.getFullPathName());
 }
 
 juce::File TarvolinWorkspace::getSourceFolder (const Group* group)

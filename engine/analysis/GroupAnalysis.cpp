@@ -108,11 +108,11 @@ JobOutcome GroupAnalysis::run (const JobControl& controlToUse)
         return JobOutcome::failed;
     }
 
-    group->resetKnobsForAnalysis();
-
     // What a failed analysis puts back: the flags, the records (which the
-    // writes point into the new file) and the overviews.
+    // writes point into the new file, and which hold the knobs the analysis
+    // resets), the overviews and whether the group was changed.
     snapshots.clear();
+    wasModified = group->isModified();
 
     for (int i = 0; i < group->getNumTracks(); ++i)
     {
@@ -131,6 +131,7 @@ JobOutcome GroupAnalysis::run (const JobControl& controlToUse)
 
     previousPendingPath = group->getPendingStoragePath();
     previousSavedFolder = group->getSavedFolder();
+    group->resetKnobsForAnalysis();
 
     // Track after track frees and allocates buffers of the same sizes.
     const LargeBufferPool::Retention keepFreedBuffers;
@@ -164,8 +165,6 @@ void GroupAnalysis::restoreGroup()
     if (group == nullptr)
         return;
 
-    group->restoreOrderAfterFailedAnalysis();
-
     for (auto& snapshot : snapshots)
     {
         auto* track = snapshot.track.get();
@@ -184,6 +183,9 @@ void GroupAnalysis::restoreGroup()
                 std::copy (snapshot.overviews[i].begin(), snapshot.overviews[i].end(), overviews[i]);
     }
 
+    // With the records back, the order refreshes the knobs the audio reads.
+    group->restoreOrderAfterFailedAnalysis();
+    group->setModified (wasModified);
     group->setPendingStoragePath (previousPendingPath);
 
     const bool neverSaved = group->isNeverSaved();

@@ -23,8 +23,9 @@
     close-microphone tracks first, then OH and Other.
 
     A failed or cancelled analysis leaves the group as it was before: its
-    storage file, track order, processed flags and records (knobs excepted,
-    which the analysis resets first), and deletes its partial file. An
+    storage file, track order, processed flags, records and knob values
+    (which the analysis resets first) and its modified flag, and deletes its
+    partial file. An
     analysis in which a layer holds a sample that is not finite counts as
     failed (hasFailed).
 
@@ -127,6 +128,7 @@ private:
 
     std::vector<TrackSnapshot> snapshots;
     juce::String previousPendingPath, previousSavedFolder;
+    bool wasModified = false;
     bool createdPendingFile = false;
 
     int currentTrack = -1;

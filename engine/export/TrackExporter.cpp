@@ -1,11 +1,16 @@
 #include "engine/export/TrackExporter.h"
 #include "engine/export/ExportFileNaming.h"
 #include "engine/files/Diagnostics.h"
+#include "engine/files/DurableFiles.h"
 #include "engine/files/FilePaths.h"
+#include "engine/files/RawFileWriter.h"
+#include "engine/files/ReplacementFile.h"
 #include "engine/playback/RenderLaw.h"
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace
 {
@@ -14,57 +19,81 @@ namespace
     /** What a CheckedFileStream saw, kept beyond its life. */
     struct StreamReport
     {
-        bool failed = false;
-        juce::int64 highestPosition = 0;   // the file's size once everything reached the disk
+        int errorNumber = 0;                // of the first failure; 0 while none
+        juce::int64 highestPosition = 0;    // the file's size once everything reached it
+
+        bool failed() const noexcept        { return errorNumber != 0; }
     };
 
-    /** The file stream under an audio writer. The writer owns and closes its
-        stream and swallows some of its errors (the header rewrite at close
-        ignores a failed flush), so this one notes every failure where the
-        exporter can still see it. */
+    /** The buffered file stream under an audio writer. The writer owns and
+        closes its stream and swallows some of its errors (the header rewrite
+        at close ignores a failed write), so this one notes every failure where
+        the exporter can still see it. It never waits for the disk: the
+        finished file is synced once, before it takes the target's place. */
     class CheckedFileStream : public juce::OutputStream
     {
     public:
         CheckedFileStream (const juce::File& file, StreamReport& reportToFill)
-            : stream (file, outputBufferBytes), report (reportToFill)
+            : writer (file, RawFileWriter::Opening::existingOnly), report (reportToFill)
         {
+            buffer.reserve ((size_t) outputBufferBytes);
         }
 
-        ~CheckedFileStream() override
+        ~CheckedFileStream() override                   { writeBuffer(); }
+
+        bool openedOk() const noexcept                  { return writer.isOpen(); }
+
+        void flush() override                           { writeBuffer(); }
+        juce::int64 getPosition() override              { return position + (juce::int64) buffer.size(); }
+
+        bool setPosition (juce::int64 newPosition) override
         {
-            stream.flush();
+            if (! writeBuffer())
+                return false;
 
-            if (stream.getStatus().failed())
-                report.failed = true;
-        }
-
-        bool openedOk() const noexcept                  { return stream.openedOk(); }
-
-        void flush() override                           { stream.flush(); }
-        juce::int64 getPosition() override              { return stream.getPosition(); }
-
-        bool setPosition (juce::int64 position) override
-        {
-            return note (stream.setPosition (position));
+            position = newPosition;
+            return true;
         }
 
         bool write (const void* data, size_t numBytes) override
         {
-            const auto ok = note (stream.write (data, numBytes));
-            report.highestPosition = juce::jmax (report.highestPosition, stream.getPosition());
-            return ok;
+            if (buffer.size() + numBytes > (size_t) outputBufferBytes && ! writeBuffer())
+                return false;
+
+            if (numBytes >= (size_t) outputBufferBytes)
+                return writeThrough (data, numBytes);
+
+            buffer.insert (buffer.end(), static_cast<const char*> (data), static_cast<const char*> (data) + numBytes);
+            return true;
         }
 
     private:
-        bool note (bool ok)
+        bool writeThrough (const void* data, size_t numBytes)
         {
-            if (! ok)
-                report.failed = true;
+            if (report.failed())
+                return false;
 
-            return ok;
+            if (! writer.writeAt (position, data, numBytes))
+            {
+                report.errorNumber = writer.getErrorNumber() != 0 ? writer.getErrorNumber() : EIO;
+                return false;
+            }
+
+            position += (juce::int64) numBytes;
+            report.highestPosition = juce::jmax (report.highestPosition, position);
+            return true;
         }
 
-        juce::FileOutputStream stream;
+        bool writeBuffer()
+        {
+            const bool ok = buffer.empty() || writeThrough (buffer.data(), buffer.size());
+            buffer.clear();
+            return ok && ! report.failed();
+        }
+
+        RawFileWriter writer;
+        std::vector<char> buffer;
+        juce::int64 position = 0;
         StreamReport& report;
     };
 
@@ -104,6 +133,7 @@ TrackExporter::TrackExporter (const juce::File& storageFile, juce::Array<juce::F
         reader = std::make_unique<TarvolinFormatReader> (storageFile.createInputStream().release());
 }
 
+// Whatever was written and not placed is deleted here.
 TrackExporter::~TrackExporter() = default;
 
 bool TrackExporter::canRead() const noexcept
@@ -149,10 +179,9 @@ bool TrackExporter::deleteCreatedFiles (const juce::Array<juce::File>& files)
     return allGone;
 }
 
-TrackExporter::Outcome TrackExporter::fail (const juce::File& partialFile, const juce::String& problem)
+TrackExporter::Outcome TrackExporter::fail (const juce::String& problem)
 {
-    partialFile.deleteFile();
-    createdFiles.removeAllInstancesOf (partialFile);
+    // The writer and its temporary file go with the caller's locals.
     problems.add (problem);
     return Outcome::failed;
 }
@@ -191,7 +220,8 @@ TrackExporter::Outcome TrackExporter::writeTrack (int trackIndex, const Track& t
     }
 
     // Also where the folder's file system ignores case.
-    if (std::any_of (createdFiles.begin(), createdFiles.end(), [&] (auto& f) { return isSameFile (f, outFile); }))
+    if (std::any_of (createdFiles.begin(), createdFiles.end(), [&] (auto& f) { return isSameFile (f, outFile); })
+        || std::any_of (written.begin(), written.end(), [&] (auto& w) { return w->getTarget() == outFile; }))
     {
         printDiagnostic (path + " - Written by this export already - Not exported.");
         problems.add (path + " was not exported: another track of this export has the same name.");
@@ -213,19 +243,31 @@ TrackExporter::Outcome TrackExporter::writeTrack (int trackIndex, const Track& t
     if (! format->getPossibleBitDepths().contains (bits))
         return formatRefused();
 
-    if (outFile.existsAsFile())
+    // A rename would put the export in an empty folder's place.
+    if (outFile.isDirectory())
     {
-        printDiagnostic (path + " - File already exists - Overwritting.");
-
-        if (! outFile.deleteFile())
-        {
-            problems.add (path + " could not be replaced.");
-            return Outcome::failed;
-        }
+        printDiagnostic (path + " - Is a folder - Not exported.");
+        problems.add (path + " was not exported: a folder of that name stands there.");
+        return Outcome::skipped;
     }
 
+    // The earlier export stays until the new one is whole and takes its place.
+    if (outFile.existsAsFile())
+        printDiagnostic (path + " - File already exists - Overwritting.");
+
+    ReplacementFile::removeLeftovers (outFile);
+    auto replacement = std::make_unique<ReplacementFile> (outFile);
+
+    if (! replacement->isValid())
+    {
+        printDiagnostic (path + " - Failed to open file.");
+        problems.add (path + " could not be created: " + DurableFiles::describeCreationError (replacement->getErrorNumber()) + ".");
+        return Outcome::failed;
+    }
+
+    const auto& partialFile = replacement->getFile();
     StreamReport streamReport;
-    auto stream = std::make_unique<CheckedFileStream> (outFile, streamReport);
+    auto stream = std::make_unique<CheckedFileStream> (partialFile, streamReport);
 
     if (! stream->openedOk())
     {
@@ -238,14 +280,9 @@ TrackExporter::Outcome TrackExporter::writeTrack (int trackIndex, const Track& t
     std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), track.getSampleRate(), 1,
                                                                               bits, track.getMetadata(), 0));
     if (writer == nullptr)
-    {
-        stream.reset();
-        outFile.deleteFile();
         return formatRefused();
-    }
 
     stream.release();
-    createdFiles.add (outFile);
 
     const auto knobs = track.getKnobValues();
     std::array<const juce::AudioBuffer<float>*, GroupStorageLayout::numProcessedChannels> sourceBuffers;
@@ -268,10 +305,7 @@ TrackExporter::Outcome TrackExporter::writeTrack (int trackIndex, const Track& t
         const auto n = (int) juce::jmin<juce::int64> (remaining, GroupStorageLayout::samplesPerPiece);
 
         if (! reader->readFloatSamples (destinations.data(), (int) destinations.size(), 0, position, n))
-        {
-            writer.reset();
-            return fail (outFile, "The track " + track.getPath() + " could not be read from the group's storage file.");
-        }
+            return fail ("The track " + track.getPath() + " could not be read from the group's storage file.");
 
         remaining -= n;
         position += n;
@@ -281,11 +315,9 @@ TrackExporter::Outcome TrackExporter::writeTrack (int trackIndex, const Track& t
 
         const float* channel = output.getReadPointer (0);
 
-        if (! writer->writeFromFloatArrays (&channel, 1, n) || streamReport.failed)
-        {
-            writer.reset();
-            return fail (outFile, path + " could not be written completely (is the disk full?).");
-        }
+        if (! writer->writeFromFloatArrays (&channel, 1, n) || streamReport.failed())
+            return fail (path + " could not be written completely: " + DurableFiles::describeError (streamReport.errorNumber)
+                         + ". An earlier export of that name is unchanged.");
 
         control.setProgress ((double) position / (double) length);
 
@@ -296,11 +328,49 @@ TrackExporter::Outcome TrackExporter::writeTrack (int trackIndex, const Track& t
         }
     }
 
+    // A stopped export is dropped whole: the earlier export stays.
+    if (stopped)
+        return Outcome::stopped;
+
     // Closing completes the header; a flush that fails there shows as a short file.
     writer.reset();
 
-    if (streamReport.failed || outFile.getSize() < streamReport.highestPosition)
-        return fail (outFile, path + " could not be written completely (is the disk full?).");
+    if (streamReport.failed() || partialFile.getSize() < streamReport.highestPosition)
+        return fail (path + " could not be written completely: " + DurableFiles::describeError (streamReport.errorNumber)
+                     + ". An earlier export of that name is unchanged.");
 
-    return stopped ? Outcome::stopped : Outcome::written;
+    written.push_back (std::move (replacement));
+    return Outcome::written;
+}
+
+bool TrackExporter::placeWrittenFiles()
+{
+    bool allPlaced = true;
+
+    for (auto& file : written)
+    {
+        const auto target = file->getTarget();
+
+        if (file->replaceTarget())
+        {
+            createdFiles.add (target);
+        }
+        else
+        {
+            problems.add (target.getFullPathName() + " could not be replaced: "
+                          + DurableFiles::describeError (file->getErrorNumber()) + ".");
+            allPlaced = false;
+        }
+    }
+
+    // Temporaries that could not take their place go with their objects.
+    written.clear();
+    return allPlaced;
+}
+
+int TrackExporter::discardWrittenFiles()
+{
+    const auto numDiscarded = (int) written.size();
+    written.clear();
+    return numDiscarded;
 }

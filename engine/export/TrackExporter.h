@@ -2,10 +2,12 @@
 
 #include "engine/jobs/Job.h"
 #include "engine/model/Track.h"
+#include "engine/files/ReplacementFile.h"
 #include "engine/storage/TarvolinFormatReader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <memory>
+#include <vector>
 
 /**
     Writes tracks of a group storage file as mono WAV or AIFF files: each block
@@ -14,10 +16,16 @@
 
     One exporter serves one export run: it owns the reader and the working
     buffers (nine blocks of GroupStorageLayout::samplesPerPiece floats, about 72 MiB), made once and reused for
-    every track, and it remembers which files the run created, so that a
-    cancelled run removes those and nothing else. It never replaces a file it
-    was told to protect (the tracks' source files, the storage file) or a file
-    it wrote earlier in the same run.
+    every track. It never replaces a file it was told to protect (the tracks'
+    source files, the storage file), a file it wrote earlier in the same run,
+    or a folder.
+
+    Each track is written into a hidden temporary beside its export file
+    (ReplacementFile); only when the run has written every track does
+    placeWrittenFiles() sync each one and rename it over its export file. So
+    an earlier export stays as it was until its new version is whole, and a
+    run that is stopped or fails (discardWrittenFiles, or the exporter's
+    destruction) leaves every earlier export in place and no partial file.
 
     Made, used and destroyed by one thread, the export job's; it takes no lock,
     since the tracks it reads are only changed on the message thread, which
@@ -36,11 +44,11 @@ public:
 
     enum class Outcome
     {
-        written,        // the whole track is in its file
+        written,        // the whole track is in its temporary, placed by placeWrittenFiles
         unchanged,      // the file is the unprocessed track's own source, which already is its export
-        stopped,        // asked to stop: the file is complete with the blocks written so far
+        stopped,        // asked to stop: this track's temporary is gone
         skipped,        // this track was not written (see getProblems); the others may be
-        failed          // nothing more can be written (see getProblems); the partial file is gone
+        failed          // nothing more can be written (see getProblems); this track's temporary is gone
     };
 
     /**
@@ -55,7 +63,16 @@ public:
     Outcome writeTrack (int trackIndex, const Track& track, const juce::File& outFile, bool bypass,
                         const JobControl& control = {});
 
-    /** The files this run wrote, complete or stopped, in the order written. */
+    /** Puts every track written so far in its export file's place (synced,
+        renamed, the folder synced); false, with a problem for each, when a
+        file could not be placed. */
+    bool placeWrittenFiles();
+
+    /** Drops every track written and not yet placed (their earlier exports
+        stay); returns how many. */
+    int discardWrittenFiles();
+
+    /** The export files this run placed, in the order written. */
     const juce::Array<juce::File>& getCreatedFiles() const noexcept     { return createdFiles; }
 
     /** One line per track that was not written, for the user. */
@@ -72,10 +89,11 @@ public:
 
 private:
     bool isProtected (const juce::File&) const;
-    Outcome fail (const juce::File& partialFile, const juce::String& problem);
+    Outcome fail (const juce::String& problem);
 
     std::unique_ptr<TarvolinFormatReader> reader;
     juce::Array<juce::File> protectedFiles, createdFiles;
+    std::vector<std::unique_ptr<ReplacementFile>> written;   // whole, not yet placed
     juce::StringArray problems;
 
     std::array<juce::AudioBuffer<float>, GroupStorageLayout::numProcessedChannels> sources;   // the layers, then the unprocessed track

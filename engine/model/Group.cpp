@@ -5,6 +5,8 @@
 #include "engine/storage/GroupStorageLayout.h"
 #include "engine/storage/RandomName.h"
 
+#include <algorithm>
+
 namespace
 {
     std::atomic<int> newGroupCounter { 1 };
@@ -15,8 +17,9 @@ namespace
 
 //==============================================================================
 Group::Group (const juce::String& path, juce::TimeSliceThread& thread, juce::AudioTransportSource* transportToUse,
-              juce::ThreadPool* poolForOverviews, const juce::File& workingFolder)
-    : playback (std::make_unique<GroupPlayback> (*this, audioLock, thread, transportToUse)),
+              juce::ThreadPool* poolForOverviews, const juce::File& workingFolder, Access accessToFiles)
+    : fileKeeper (std::make_unique<StorageFileKeeper> (accessToFiles == Access::readWrite)),
+      playback (std::make_unique<GroupPlayback> (*this, audioLock, thread, transportToUse)),
       overviewJob (std::make_unique<GroupOverviewJob> (*this, poolForOverviews))
 {
     const auto cleanPath = path.trim().unquoted();
@@ -29,7 +32,19 @@ Group::Group (const juce::String& path, juce::TimeSliceThread& thread, juce::Aud
         storagePath = cleanPath;
         neverSaved = false;
         ownStorageFile = true;
-        loadFromFile (file);
+
+        switch (fileKeeper->open (file, openRefusalDetail))
+        {
+            case StorageFileKeeper::Opening::opened:                openRefusal = OpenRefusal::none; break;
+            case StorageFileKeeper::Opening::openInAnotherProgram:  openRefusal = OpenRefusal::openInAnotherProgram; break;
+            case StorageFileKeeper::Opening::openInThisProgram:     openRefusal = OpenRefusal::openInThisProgram; break;
+            case StorageFileKeeper::Opening::unfinishedChange:      openRefusal = OpenRefusal::unfinishedChange; break;
+        }
+
+        if (openRefusal == OpenRefusal::none)
+            loadFromFile (file);
+        else
+            loadedOk = false;
     }
     else
     {
@@ -47,6 +62,9 @@ Group::Group (const juce::String& path, juce::TimeSliceThread& thread, juce::Aud
         analysisNeeded = true;
         neverSaved = true;
         loadedOk = true;
+
+        // The file comes with the first write; until then the group expects none.
+        fileKeeper->noteWritten (workingFile);
     }
 
     modified = false;
@@ -64,9 +82,15 @@ Group::~Group()
     playback.reset();
     tracks.clear (true);
 
-    if (neverSaved)
-        fileFromPath (storagePath).deleteFile();
+    // A change that never ended is undone before anything else touches the file.
+    juce::String unused;
+    fileKeeper->rollBackChange (unused);
 
+    if (neverSaved)
+        getStorageFile().deleteFile();
+
+    // The locks go last, once nothing of this group works on its files.
+    fileKeeper.reset();
     masterReference.clear();
 }
 
@@ -78,6 +102,34 @@ juce::File Group::getDefaultWorkingFolder()
 std::vector<Track*> Group::getTrackPointers() const
 {
     return { tracks.begin(), tracks.end() };
+}
+
+juce::File Group::getStorageFile() const
+{
+    return fileFromPath (storagePath);
+}
+
+juce::String Group::getOpenRefusalMessage() const
+{
+    switch (openRefusal)
+    {
+        case OpenRefusal::none:
+            return {};
+
+        case OpenRefusal::openInAnotherProgram:
+            return "The file " + storagePath + " is open in another program, so it cannot be opened here. "
+                   "Close it there first. The file is unchanged.";
+
+        case OpenRefusal::openInThisProgram:
+            return "The file " + storagePath + " is already open in another group. The file is unchanged.";
+
+        case OpenRefusal::unfinishedChange:
+            return "The file " + storagePath + " was left half-changed when the program stopped, and it could not be "
+                   "put back as it was (" + openRefusalDetail + "). It was not opened; it is put back the next time "
+                   "it is opened where it can be written.";
+    }
+
+    return {};
 }
 
 void Group::loadFromFile (const juce::File& file)
@@ -140,6 +192,7 @@ void Group::loadFromFile (const juce::File& file)
     neverSaved = false;
     loadedOk = true;
     modified = false;
+    fileKeeper->noteWritten (file);
 }
 
 //==============================================================================
@@ -352,7 +405,8 @@ int Group::removePendingTracks()
     {
         const bool wasModified = modified;
 
-        if (GroupStorageLayout::writeStorageTrailer (fileFromPath (storagePath), getTrackPointers(), name, displayOrder, analysed))
+        // A change of its own: the file keeps its old trailer unless the new one is whole.
+        if (writeStorageTrailer (storagePath))
             openStorageReader (true);
 
         modified = wasModified;
@@ -470,18 +524,20 @@ int Group::orderTracksForAnalysis()
 
 void Group::restoreOrderAfterFailedAnalysis()
 {
-    const juce::ScopedLock scope (audioLock);
+    {
+        const juce::ScopedLock scope (audioLock);
 
-    if (tracksBackup.size() != tracks.size())
-        return;
+        if (tracksBackup.size() == tracks.size()
+             && std::all_of (tracksBackup.begin(), tracksBackup.end(), [this] (auto* t) { return tracks.contains (t); }))
+        {
+            tracks.clearQuick (false);
+            tracks.addArray (tracksBackup);
+            displayOrder = displayOrderBackup;
+        }
+    }
 
-    for (auto* track : tracksBackup)
-        if (! tracks.contains (track))
-            return;
-
-    tracks.clearQuick (false);
-    tracks.addArray (tracksBackup);
-    displayOrder = displayOrderBackup;
+    // The analysis put the knobs back too.
+    refreshCachedKnobs();
 }
 
 //==============================================================================
@@ -687,6 +743,20 @@ void Group::setStoragePath (const juce::String& newPath)
 {
     storagePath = newPath;
     neverSaved = false;
+    followStorageFiles();
+}
+
+void Group::setFileName (const juce::String& file)
+{
+    savedFile = file;
+    followStorageFiles();
+}
+
+void Group::followStorageFiles()
+{
+    // After an analysis the group works on a new file and keeps the user's
+    // file it came from; both stay locked until it is saved or closed.
+    fileKeeper->follow (getStorageFile(), fileFromPath (savedFile));
 }
 
 void Group::setSavedFolder (const juce::String& folder)
@@ -731,9 +801,11 @@ bool Group::isTrackProcessed (int index) const
 
 double Group::getSampleRate() const
 {
+    // The first written track's: a track whose write was refused stays listed
+    // until it is taken out, and its rate is the one it was refused for.
     for (auto* track : tracks)
         if (track->isImported())
-            return tracks.getUnchecked (0)->getSampleRate();
+            return track->getSampleRate();
 
     return 0.0;
 }
@@ -805,8 +877,10 @@ bool Group::writeTrackSamples (const juce::String& path, int trackIndex, int reg
     if (! isValidIndex (trackIndex) || ! isValidIndex (regionIndex))
         return false;
 
-    return GroupStorageLayout::writeTrackSamples (fileFromPath (path), *tracks.getUnchecked (trackIndex),
-                                                  getTrackRegionOffset (regionIndex, false), start, count);
+    const bool written = GroupStorageLayout::writeTrackSamples (fileFromPath (path), *tracks.getUnchecked (trackIndex),
+                                                                getTrackRegionOffset (regionIndex, false), start, count);
+    noteStorageWrite (path, written);
+    return written;
 }
 
 bool Group::writeTrackOverviews (const juce::String& path, int trackIndex, int regionIndex)
@@ -814,23 +888,83 @@ bool Group::writeTrackOverviews (const juce::String& path, int trackIndex, int r
     if (! isValidIndex (trackIndex) || ! isValidIndex (regionIndex))
         return false;
 
-    return GroupStorageLayout::writeTrackOverviews (fileFromPath (path), *tracks.getUnchecked (trackIndex),
-                                                    getTrackOverviewOffset (regionIndex));
+    const bool written = GroupStorageLayout::writeTrackOverviews (fileFromPath (path), *tracks.getUnchecked (trackIndex),
+                                                                  getTrackOverviewOffset (regionIndex));
+    noteStorageWrite (path, written);
+    return written;
+}
+
+void Group::noteStorageWrite (const juce::String& path, bool written)
+{
+    // Writes outside a change are the group's own too (a working file being
+    // filled): the file as they leave it is the one the next change expects.
+    if (written && ! fileKeeper->isChanging() && fileFromPath (path) == getStorageFile())
+        fileKeeper->noteWritten (getStorageFile());
 }
 
 bool Group::writeStorageTrailer (const juce::String& path)
 {
     const auto file = fileFromPath (path);
+    const bool inPlace = file == getStorageFile();
+    const bool ownChange = inPlace && ! fileKeeper->isChanging();
+    juce::String problem;
+
+    if (ownChange)
+    {
+        const auto numTracks = tracks.size();
+
+        if (! beginStorageChange (numTracks > 0 ? getTrackRegionOffset (numTracks - 1, true) : 0, problem))
+            return false;
+    }
 
     if (! GroupStorageLayout::writeStorageTrailer (file, getTrackPointers(), name, displayOrder, analysed))
+    {
+        if (ownChange)
+            rollBackStorageChange (problem);
+
+        return false;
+    }
+
+    if (ownChange && ! commitStorageChange (problem))
         return false;
 
     modified = false;
 
-    if (file == fileFromPath (storagePath))
+    if (inPlace)
         openStorageReader (false);
 
     return true;
+}
+
+bool Group::beginStorageChange (juce::int64 changeStart, juce::String& problem)
+{
+    // The user's file must survive a crash; a working file no one has saved need not.
+    return fileKeeper->beginChange (getStorageFile(), changeStart, ! neverSaved, problem);
+}
+
+bool Group::commitStorageChange (juce::String& problem)
+{
+    return fileKeeper->commitChange (problem);
+}
+
+bool Group::rollBackStorageChange (juce::String& problem)
+{
+    return fileKeeper->rollBackChange (problem);
+}
+
+bool Group::isChangingStorage() const noexcept
+{
+    return fileKeeper->isChanging();
+}
+
+bool Group::holdsLockOn (const juce::File& file) const
+{
+    return fileKeeper->holdsLockOn (file);
+}
+
+void Group::adoptFileLock (std::unique_ptr<AdvisoryFileLock> lock)
+{
+    fileKeeper->adopt (std::move (lock));
 }
 
 void Group::openStorageReader (bool force)

@@ -3,6 +3,7 @@
 #include "engine/model/GroupOverviewJob.h"
 #include "engine/model/Track.h"
 #include "engine/playback/GroupPlayback.h"
+#include "engine/storage/StorageFileKeeper.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <array>
@@ -22,6 +23,14 @@
     The workspace owns the groups; a group owns its tracks, its playback and
     its overview job; everyone else holds weak references to groups and tracks.
 
+    A group is its files' only writer: it locks its storage file (and, after
+    an analysis moved it onto a new working file, the user's file it came
+    from) for as long as it is open, checks before every change in place that
+    the file is the one it last read or wrote, and changes the user's file
+    only through journalled changes (beginStorageChange), which a crash
+    leaves as the version before or after. Its StorageFileKeeper holds all of
+    that.
+
     Threads:
     - The model and storage operations run on the message thread, or on a job's
       thread while the message thread waits; the overview job runs on the
@@ -39,14 +48,26 @@ class Group : public juce::PositionableAudioSource,
               public juce::ChangeBroadcaster
 {
 public:
+    /** What a group may do with the files it works on. */
+    enum class Access
+    {
+        readWrite,      // the group's own files, locked for as long as it is open
+        readOnly        // only read, e.g. the source of an import: no lock held, nothing written
+    };
+
     /** Loads the group from the storage file at path, or, when path names no
         file, makes a new group "Group-<n>" working on a new file with a random
         name in workingFolder (by default "Tarvolin" in the user's application
         data folder). The thread, transport and pool are not owned; the transport
-        and the pool may be null. */
+        and the pool may be null.
+
+        A group with readWrite access holds a lock on its file for as long as
+        it is open; a file that another program (or another group) holds is
+        not loaded (see getOpenRefusal). Opening a file first puts back a
+        change that a stopped run left half done. */
     Group (const juce::String& path, juce::TimeSliceThread& readAheadThread,
            juce::AudioTransportSource* transport, juce::ThreadPool* overviewPool = nullptr,
-           const juce::File& workingFolder = {});
+           const juce::File& workingFolder = {}, Access access = Access::readWrite);
 
     ~Group() override;
 
@@ -85,7 +106,8 @@ public:
         shown; returns the playback track's new index (-1 when none). */
     int orderTracksForAnalysis();
 
-    /** Puts back the track list and display order of the last sort. */
+    /** Puts back the track list and display order of the last sort, and
+        reads the selected track's knobs again. */
     void restoreOrderAfterFailedAnalysis();
 
     //==============================================================================
@@ -126,7 +148,7 @@ public:
     const juce::String& getPendingStoragePath() const noexcept { return pendingStoragePath; }
     void setPendingStoragePath (const juce::String& path)   { pendingStoragePath = path; }
     const juce::String& getFileName() const noexcept        { return savedFile; }
-    void setFileName (const juce::String& file)              { savedFile = file; }
+    void setFileName (const juce::String& file);
     const juce::String& getSavedFolder() const noexcept     { return savedFolder; }
     void setSavedFolder (const juce::String& folder);
     bool isNeverSaved() const noexcept                       { return neverSaved; }
@@ -138,6 +160,21 @@ public:
     bool needsAnalysis() const noexcept                      { return analysisNeeded; }
     void setNeedsAnalysis (bool shouldAnalyse) noexcept      { analysisNeeded = shouldAnalyse; }
     bool isLoadedOk() const noexcept                         { return loadedOk; }
+
+    /** Why a file was not loaded, where that is not a file that cannot be read. */
+    enum class OpenRefusal
+    {
+        none,
+        openInAnotherProgram,   // another program holds the file's lock
+        openInThisProgram,      // another group of this program has it open
+        unfinishedChange        // a change cut short could not be put back
+    };
+
+    OpenRefusal getOpenRefusal() const noexcept              { return openRefusal; }
+
+    /** The refusal in the user's words ("The file ... is open in another
+        program. ..."); empty when the group was not refused. */
+    juce::String getOpenRefusalMessage() const;
     bool hasStorageFile() const noexcept                     { return ownStorageFile; }
     void setHasStorageFile (bool hasFile) noexcept           { ownStorageFile = hasFile; }
     bool isCommitted() const noexcept                        { return committed; }
@@ -150,6 +187,7 @@ public:
     void setTrackDrumType (int index, DrumType type);
     bool isTrackImported (int index) const;
     bool isTrackProcessed (int index) const;
+    /** The rate of the first track written into the storage file; 0 before any. */
     double getSampleRate() const;
     float getSelectedTrackPeak() const;
     const float* getSelectedTrackOverview() const;
@@ -161,6 +199,12 @@ public:
     /** Queues the processed-overview refresh on the pool given at construction,
         unless the pool already holds a job. */
     void queueOverviewJob()                                  { overviewJob->queue(); }
+
+    /** Takes the overview job off the pool (doing a queued one's refresh
+        here, taking a finished one's result in) or waits for a running one:
+        before a flow changes the group's tracks or records, which the job
+        reads. Message thread. */
+    void takeOverviewJobOffPool()                            { overviewJob->takeOffPool(); }
 
     /** The overview job itself, e.g. to queue it on a pool by hand (it then
         renders the track that the last queueOverviewJob picked). */
@@ -189,8 +233,44 @@ public:
     bool writeTrackOverviews (const juce::String& path, int trackIndex, int regionIndex);
 
     /** Writes the trailer; clears the modified flag only when it was written.
-        Playback follows the group's own file when it gained tracks. */
+        Playback follows the group's own file when it gained tracks. Written
+        into the group's own file outside a storage change, it is a change of
+        its own: the file keeps its old trailer unless the new one is whole. */
     bool writeStorageTrailer (const juce::String& path);
+
+    /**
+        Begins a change of the group's own storage file in place, from
+        changeStart (where the regions before it end) to the file's end: the
+        writes that follow append a region or rewrite the trailer. The user's
+        file (any group that is not neverSaved) gets a journal, so that after a
+        crash it opens as the version before the change or after it.
+
+        Refused, with the reason in problem (words that follow "because") and
+        nothing written, when the group is only reading, another program holds
+        the file, or the file is not the one the group last read or wrote (replaced,
+        removed, grown or shrunk behind its back), or when the file or its
+        folder cannot be written.
+    */
+    bool beginStorageChange (juce::int64 changeStart, juce::String& problem);
+
+    /** Makes the change durable and ends it. When that fails the file is put
+        back as it was (problem says why). */
+    bool commitStorageChange (juce::String& problem);
+
+    /** Puts the file back as it was before the change and ends it. When that
+        fails, a journalled file is put back before the next change or when it
+        is next opened. */
+    bool rollBackStorageChange (juce::String& problem);
+
+    bool isChangingStorage() const noexcept;
+
+    /** True when the group holds the lock on this file (its storage file, or
+        the user's file it keeps after an analysis). */
+    bool holdsLockOn (const juce::File& file) const;
+
+    /** Takes over the lock on a file that is about to become the group's
+        storage file (a saved copy that took the chosen file's place). */
+    void adoptFileLock (std::unique_ptr<AdvisoryFileLock> lock);
 
     /** Reopens the playback reader on the storage file when forced or when its
         track count differs from the group's. Never call on the audio thread. */
@@ -252,6 +332,9 @@ private:
     void switchPlaybackTrackNow (int index);
     bool hasStorageFileOnDisk() const;
     std::vector<Track*> getTrackPointers() const;
+    juce::File getStorageFile() const;
+    void noteStorageWrite (const juce::String& path, bool written);
+    void followStorageFiles();
 
     bool committed = false;
     juce::String storagePath, pendingStoragePath, name, savedFile, savedFolder;
@@ -268,6 +351,9 @@ private:
     bool trackChangePending = false, removalPending = false;
     bool modified = false, analysed = false, analysisNeeded = false;
     bool loadedOk = false, ownStorageFile = false;
+    OpenRefusal openRefusal = OpenRefusal::none;
+    juce::String openRefusalDetail;
+    std::unique_ptr<StorageFileKeeper> fileKeeper;
 
     juce::CriticalSection audioLock;
     std::unique_ptr<GroupPlayback> playback;

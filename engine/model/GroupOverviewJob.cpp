@@ -34,6 +34,24 @@ void GroupOverviewJob::queue()
     pool->addJob (this, false);
 }
 
+void GroupOverviewJob::takeOffPool()
+{
+    if (pool == nullptr)
+        return;
+
+    // Should it start meanwhile, removeJob waits for it and the refresh is
+    // only made twice.
+    const bool queued = pool->contains (this) && ! pool->isJobRunning (this);
+    pool->removeJob (this, false, -1);
+
+    // A finished render goes in now, before the flow changes the tracks it
+    // would be matched against later.
+    handleUpdateNowIfNeeded();
+
+    if (queued)
+        group.renderSelectedTrackOverview();
+}
+
 juce::ThreadPoolJob::JobStatus GroupOverviewJob::runJob()
 {
     const juce::ScopedLock scope (resultLock);

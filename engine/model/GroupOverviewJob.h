@@ -33,6 +33,12 @@ public:
         this job to the pool, unless the pool already holds a job. */
     void queue();
 
+    /** Returns once the job is off the pool with the group's overview up to
+        date: a queued job is taken off and its refresh done here instead, a
+        running one is waited for and its result taken in at once. Message
+        thread. */
+    void takeOffPool();
+
     /** Renders the picked track's processed overview, once. */
     JobStatus runJob() override;
 

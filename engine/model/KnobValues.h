@@ -14,5 +14,8 @@ struct KnobValues
     /** Passed as focus or fine to Track::setKnobValues: keep the stored value. */
     static constexpr float unchanged = -1.0f;
 
+    static constexpr float maxFocus = 5.0f;
+    static constexpr float maxFine = 1.0f;
+
     bool operator== (const KnobValues&) const = default;
 };

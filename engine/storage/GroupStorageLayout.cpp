@@ -1,7 +1,12 @@
 #include "engine/storage/GroupStorageLayout.h"
+#include "engine/files/Utf8Text.h"
+#include "engine/model/KnobValues.h"
+#include "engine/model/SampleRates.h"
 #include "engine/model/Track.h"
+#include "engine/files/RawFileWriter.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -17,27 +22,35 @@ namespace
     constexpr juce::int64 stagingFrames = 1 << 16;
 
     //==============================================================================
-    // Unbuffered, so that every write reports exactly whether all its bytes
-    // reached the file (a buffered stream loses a short write in its flush).
-    std::unique_ptr<juce::FileOutputStream> openForWriting (const juce::File& file)
-    {
-        auto stream = std::make_unique<juce::FileOutputStream> (file, 0);
+    // The error of the last failed write on this thread, for the caller's message.
+    thread_local int lastWriteError = 0;
 
-        if (stream->failedToOpen())
+    // Through the system's own calls: every write reports exactly whether all
+    // its bytes reached the file and why not, and nothing waits for the disk
+    // (the caller syncs once, when the whole change is written).
+    std::unique_ptr<RawFileWriter> openForWriting (const juce::File& file)
+    {
+        lastWriteError = 0;
+        auto writer = std::make_unique<RawFileWriter> (file);
+
+        if (! writer->isOpen())
+        {
+            lastWriteError = writer->getErrorNumber();
             return {};
+        }
 
-        return stream;
+        return writer;
     }
 
-    bool flushAndCheck (juce::FileOutputStream& stream)
+    bool noteFailure (const RawFileWriter& writer)
     {
-        stream.flush();
-        return stream.getStatus().wasOk();
+        lastWriteError = writer.getErrorNumber();
+        return false;
     }
 
-    bool writeFloats (juce::OutputStream& stream, const float* data, juce::int64 count)
+    bool writeFloats (RawFileWriter& writer, juce::int64 position, const float* data, juce::int64 count)
     {
-        return stream.write (data, (size_t) count * sizeof (float));
+        return writer.writeAt (position, data, (size_t) count * sizeof (float)) || noteFailure (writer);
     }
 
     void writeText (juce::MemoryOutputStream& out, const juce::String& text)
@@ -48,28 +61,11 @@ namespace
     }
 
     //==============================================================================
-    // Text from the file: taken as UTF-8 when it is valid, byte by byte otherwise,
-    // so that damaged bytes can never make the decoder run past the data.
+    // Text from the file: taken as UTF-8 when it is valid, byte by byte
+    // otherwise, so that damaged bytes never reach a String.
     juce::String decodeText (const juce::MemoryBlock& bytes)
     {
-        const auto size = bytes.getSize();
-
-        if (size == 0)
-            return {};
-
-        juce::MemoryBlock terminated (size + 1, true);
-        terminated.copyFrom (bytes.getData(), 0, size);
-        const auto* data = static_cast<const char*> (terminated.getData());
-
-        if (juce::CharPointer_UTF8::isValidString (data, (int) size))
-            return juce::String (juce::CharPointer_UTF8 (data), juce::CharPointer_UTF8 (data + size));
-
-        std::vector<juce::juce_wchar> characters (size + 1, 0);
-
-        for (size_t i = 0; i < size; ++i)
-            characters[i] = (juce::juce_wchar) (juce::uint8) data[i];
-
-        return juce::String (juce::CharPointer_UTF32 (characters.data()));
+        return Utf8Text::fromBytes (bytes.getData(), bytes.getSize());
     }
 
     /** Reads from a stream at absolute positions, refusing anything outside it. */
@@ -143,7 +139,7 @@ namespace
     /** Reads one track's metadata table backwards from metadataEnd; bytesUsed
         grows by the bytes it covers. */
     bool readMetadataTable (TrailerInput& in, std::uint64_t metadataEnd, juce::StringPairArray& table,
-                            juce::uint64& bytesUsed)
+                            juce::uint64& bytesUsed, juce::int64& tableStart)
     {
         if (metadataEnd < 8 || metadataEnd > (std::uint64_t) in.length)
             return false;
@@ -194,7 +190,62 @@ namespace
         }
 
         bytesUsed += metadataEnd - (std::uint64_t) position;
+        tableStart = position;
         return true;
+    }
+
+    //==============================================================================
+    bool isFlag (std::uint8_t value) noexcept     { return value == 0 || value == 1; }
+
+    /** Where the file's trailer begins by what was read of it: the first
+        track's metadata, or without stored metadata its name, or without
+        tracks the group name. */
+    juce::int64 findTrailerStart (const StoredGroup& group, juce::int64 firstTableStart, juce::int64 groupNameStart)
+    {
+        if (group.records.empty())
+            return groupNameStart;
+
+        return group.hasMetadata ? firstTableStart : (juce::int64) group.records.front().namePosition;
+    }
+
+    /** True when the regions that the records' lengths and processed flags
+        make, one after another from offset 0, end where the trailer starts
+        (exactly, or, for files without stored metadata, whose trailer's start
+        is not known exactly, at the latest), and every active track's record
+        points at its own region. A removed track's region is never read; an
+        analysis leaves its offsets as they were in the file it came from. */
+    bool regionsAgreeWithLayout (const std::vector<TrackRecord>& records, juce::int64 trailerStart, bool exactEnd)
+    {
+        juce::int64 start = 0;
+
+        for (const auto& record : records)
+        {
+            const auto end = start + getRegionSize (record);
+
+            if (record.removed == 0
+                && (record.sampleOffset != (std::uint64_t) start
+                    || record.overviewOffset != (std::uint64_t) (end - getOverviewBlocksSize (record))))
+                return false;
+
+            start = end;
+        }
+
+        return exactEnd ? start == trailerStart : start <= trailerStart;
+    }
+
+    float clampKnob (float value, float maximum) noexcept
+    {
+        return std::isnan (value) ? 0.0f : juce::jlimit (0.0f, maximum, value);
+    }
+
+    void clampKnobValues (TrackRecord& record) noexcept
+    {
+        record.focusA = clampKnob (record.focusA, KnobValues::maxFocus);
+        record.focusB = clampKnob (record.focusB, KnobValues::maxFocus);
+        record.fineA = clampKnob (record.fineA, KnobValues::maxFine);
+        record.fineB = clampKnob (record.fineB, KnobValues::maxFine);
+        record.bypassA = record.bypassA != 0 ? 1 : 0;
+        record.bypassB = record.bypassB != 0.0f && ! std::isnan (record.bypassB) ? 1.0f : 0.0f;
     }
 }
 
@@ -274,18 +325,26 @@ bool writeTrackSamples (const juce::File& file, Track& track, juce::int64 region
 
     record.sampleOffset = (std::uint64_t) regionStart;
 
-    auto stream = openForWriting (file);
+    auto writer = openForWriting (file);
 
-    if (stream == nullptr || ! stream->setPosition (regionStart + start * getFrameBytes (record)))
+    if (writer == nullptr)
         return false;
+
+    auto position = regionStart + start * getFrameBytes (record);
 
     if (! processed)
     {
         for (auto done = start; done < end; done += samplesPerPiece)
-            if (! writeFloats (*stream, track.getSamples() + done, juce::jmin<juce::int64> (samplesPerPiece, end - done)))
+        {
+            const auto piece = juce::jmin<juce::int64> (samplesPerPiece, end - done);
+
+            if (! writeFloats (*writer, position, track.getSamples() + done, piece))
                 return false;
 
-        return flushAndCheck (*stream);
+            position += piece * (juce::int64) sizeof (float);
+        }
+
+        return true;
     }
 
     LargeVector<float> staging ((size_t) (juce::jmin (count, stagingFrames) * numProcessedChannels));
@@ -303,11 +362,13 @@ bool writeTrackSamples (const juce::File& file, Track& track, juce::int64 region
             *frame++ = track.getSamples()[i];
         }
 
-        if (! writeFloats (*stream, staging.data(), frames * numProcessedChannels))
+        if (! writeFloats (*writer, position, staging.data(), frames * numProcessedChannels))
             return false;
+
+        position += frames * numProcessedChannels * (juce::int64) sizeof (float);
     }
 
-    return flushAndCheck (*stream);
+    return true;
 }
 
 bool writeTrackOverviews (const juce::File& file, Track& track, juce::int64 overviewOffset)
@@ -324,20 +385,25 @@ bool writeTrackOverviews (const juce::File& file, Track& track, juce::int64 over
 
     track.getRecord().overviewOffset = (std::uint64_t) overviewOffset;
 
-    auto stream = openForWriting (file);
+    auto writer = openForWriting (file);
 
-    if (stream == nullptr || ! stream->setPosition (overviewOffset))
+    if (writer == nullptr)
         return false;
+
+    auto position = overviewOffset;
 
     if (processed)
+    {
         for (int layer = 0; layer < Track::numStoredLayers; ++layer)
-            if (! writeFloats (*stream, track.getLayerOverview (layer), overviewSize))
+        {
+            if (! writeFloats (*writer, position, track.getLayerOverview (layer), overviewSize))
                 return false;
 
-    if (! writeFloats (*stream, track.getOverview(), overviewSize))
-        return false;
+            position += overviewBlockBytes;
+        }
+    }
 
-    return flushAndCheck (*stream);
+    return writeFloats (*writer, position, track.getOverview(), overviewSize);
 }
 
 bool writeStorageTrailer (const juce::File& file, std::span<Track* const> tracks,
@@ -347,9 +413,9 @@ bool writeStorageTrailer (const juce::File& file, std::span<Track* const> tracks
     const auto numTracks = (int) tracks.size();
     const auto regionEnd = numTracks > 0 ? getRegionOffset (tracks, numTracks - 1, true) : 0;
 
-    auto stream = openForWriting (file);
+    auto writer = openForWriting (file);
 
-    if (stream == nullptr || ! stream->setPosition (regionEnd) || stream->truncate().failed())
+    if (writer == nullptr)
         return false;
 
     // The trailer is put together in memory and written in one go; positions
@@ -400,10 +466,23 @@ bool writeStorageTrailer (const juce::File& file, std::span<Track* const> tracks
     trailer.writeInt64 ((juce::int64) (analysed ? analysedTag : 0));
     trailer.writeFloat (fileVersion);
 
-    if (! stream->write (trailer.getData(), trailer.getDataSize()))
-        return false;
+    // Written over the old trailer first and cut after: the file only grows
+    // where the new trailer is longer, so a full disk fails before anything
+    // of the old one is given up.
+    const auto trailerEnd = regionEnd + (juce::int64) trailer.getDataSize();
 
-    return flushAndCheck (*stream);
+    if (! writer->writeAt (regionEnd, trailer.getData(), trailer.getDataSize()))
+        return noteFailure (*writer);
+
+    if (writer->getSize() != trailerEnd && ! writer->truncate (trailerEnd))
+        return noteFailure (*writer);
+
+    return true;
+}
+
+int getLastWriteError() noexcept
+{
+    return lastWriteError;
 }
 
 //==============================================================================
@@ -520,6 +599,18 @@ StoredGroup readStorageTrailer (juce::InputStream& input)
             return refuse (LoadProblem::outOfBounds);
     }
 
+    // The processed flag says how large a region is: any other value would
+    // give it a size the file was not written with.
+    for (const auto& record : group.records)
+        if (! isFlag (record.processed) || ! isFlag (record.removed))
+            return refuse (LoadProblem::badFlag);
+
+    for (const auto& record : group.records)
+        if (! isSupportedSampleRate (record.sampleRate))
+            return refuse (LoadProblem::unsupportedRate);
+
+    juce::int64 firstTableStart = 0;
+
     if (group.version > firstVersionWithMetadata)
     {
         group.hasMetadata = true;
@@ -531,14 +622,27 @@ StoredGroup readStorageTrailer (juce::InputStream& input)
         for (const auto& record : group.records)
         {
             juce::StringPairArray table (true);
+            juce::int64 tableStart = 0;
 
-            if (! readMetadataTable (in, record.metadataEnd, table, metadataBytes)
+            if (! readMetadataTable (in, record.metadataEnd, table, metadataBytes, tableStart)
                 || metadataBytes > (juce::uint64) fileLength)
                 return refuse (LoadProblem::badMetadata);
+
+            if (group.metadataTables.empty())
+                firstTableStart = tableStart;
 
             group.metadataTables.push_back (table);
         }
     }
+
+    const auto groupNameStart = groupNameCountPosition - (juce::int64) groupNameBytes;
+
+    if (! regionsAgreeWithLayout (group.records, findTrailerStart (group, firstTableStart, groupNameStart),
+                                  group.hasMetadata || group.records.empty()))
+        return refuse (LoadProblem::regionsDisagree);
+
+    for (auto& record : group.records)
+        clampKnobValues (record);
 
     group.problem = LoadProblem::none;
     return group;

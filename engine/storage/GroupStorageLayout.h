@@ -82,8 +82,8 @@ namespace GroupStorageLayout
         A processed track writes frames of layers 0 to 5 and the samples.
 
         Returns false, leaving the file as far as it got, when the file cannot be
-        opened, the range lies outside the track or its buffers, or a write or
-        the final flush fails.
+        opened, the range lies outside the track or its buffers, or a write
+        fails. Nothing is synced: the caller syncs once the change is whole.
     */
     bool writeTrackSamples (const juce::File& file, Track& track, juce::int64 regionStart,
                             juce::int64 start, juce::int64 count);
@@ -91,19 +91,22 @@ namespace GroupStorageLayout
     /** Writes the track's overview blocks (the six layer overviews of a processed
         track, then the unprocessed overview) at overviewOffset, which becomes
         the record's overviewOffset. Returns false on a missing overview buffer
-        or any failed open, seek, write or flush. */
+        or any failed open or write. */
     bool writeTrackOverviews (const juce::File& file, Track& track, juce::int64 overviewOffset);
 
-    /** Cuts the file after the last region and writes the trailer there. Stores
-        metadataEnd, namePosition and nameLength into the tracks' records.
-        Display entries missing from displayOrder are written as 0.
+    /** Writes the trailer after the last region and cuts the file where it
+        ends. Stores metadataEnd, namePosition and nameLength into the tracks'
+        records. Display entries missing from displayOrder are written as 0.
 
-        Returns false when the file cannot be opened, cut or written, or the
-        flush fails.
+        Returns false when the file cannot be opened, written or cut.
     */
     bool writeStorageTrailer (const juce::File& file, std::span<Track* const> tracks,
                               const juce::String& groupName, std::span<const int> displayOrder,
                               bool analysed);
+
+    /** The system's error number of the last write above that failed on this
+        thread (0 when it gave none), for the caller's message. */
+    int getLastWriteError() noexcept;
 
     /** The checksum over records: per record, h = (h << 8) ^ (each byte,
         sign-extended), summed over the records modulo 2^64. */
@@ -121,7 +124,11 @@ namespace GroupStorageLayout
         nameTooLong,         // a group or track name over 8192 bytes
         badDisplayOrder,     // not a permutation of the track indexes
         outOfBounds,         // a position, length or count beyond the file
-        badMetadata          // a metadata table that does not fit the file
+        badMetadata,         // a metadata table that does not fit the file
+        badFlag,             // a processed or removed flag other than 0 or 1
+        unsupportedRate,     // a track at a sample rate no track may have
+        regionsDisagree      // a record's region is not where the layout puts it, or the
+                             // regions do not end where the trailer begins
     };
 
     /** What the loader read from a trailer. */
@@ -143,6 +150,14 @@ namespace GroupStorageLayout
     /** Parses the trailer from the end of the stream. Every position, length and
         count taken from the file is checked against the stream's length before
         it is used, so a truncated, damaged or crafted file is refused rather
-        than read out of bounds. On refusal the tables hold what was read so far. */
+        than read out of bounds. The records must agree with the file's layout:
+        flags 0 or 1, supported sample rates, and the regions their lengths and
+        processed flags make, one after another from offset 0, ending where the
+        trailer begins, each active track's record pointing at its own; so
+        nothing that reads or writes the file afterwards works from a wrong
+        picture of it. Knob values outside their ranges, or not a number, are
+        clamped into them.
+
+        On refusal the tables hold what was read so far. */
     StoredGroup readStorageTrailer (juce::InputStream& input);
 }

@@ -12,3 +12,15 @@ juce::String makeRandomName()
 
     return name;
 }
+
+bool isRandomName (const juce::String& fileName)
+{
+    if (fileName.length() != 12)
+        return false;
+
+    for (auto c : fileName)
+        if (c < 'a' || c > 'y')
+            return false;
+
+    return true;
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <optional>
 
 namespace
@@ -272,6 +274,24 @@ TEST_F (DamagedFileTest, RefusedWithTheirProblem)
         { "huge value length",     [this] (auto& b) { put<std::uint64_t> (b, (juce::int64) plain->getRecord().metadataEnd - 16, 1ULL << 63); }, LoadProblem::badMetadata },
         { "metadata end past file", [this] (auto& b) { put<std::uint64_t> (b, recordField (0, O::metadataEnd), (std::uint64_t) size() + 8); }, LoadProblem::badMetadata },
         { "metadata end at zero",  [this] (auto& b) { put<std::uint64_t> (b, recordField (0, O::metadataEnd), 0); }, LoadProblem::badMetadata },
+
+        // The records against the layout: one damaged byte each, none of them
+        // covered by the checksum.
+        { "processed flag 188",    [this] (auto& b) { put<std::uint8_t> (b, recordField (0, O::processed), 188); }, LoadProblem::badFlag },
+        { "removed flag 2",        [this] (auto& b) { put<std::uint8_t> (b, recordField (1, O::removed), 2); }, LoadProblem::badFlag },
+        { "plain flagged processed", [this] (auto& b) { put<std::uint8_t> (b, recordField (0, O::processed), 1); }, LoadProblem::regionsDisagree },
+        { "processed flagged plain", [this] (auto& b) { put<std::uint8_t> (b, recordField (1, O::processed), 0); }, LoadProblem::regionsDisagree },
+        { "length bit flipped",    [this] (auto& b) { put<std::int64_t> (b, recordField (0, O::length), 16384 ^ 4); }, LoadProblem::regionsDisagree },
+        { "last length one short", [this] (auto& b) { put<std::int64_t> (b, recordField (1, O::length), 16399); }, LoadProblem::regionsDisagree },
+        { "overlapping regions",   [this] (auto& b) { put<std::uint64_t> (b, recordField (1, O::sampleOffset), 1000); }, LoadProblem::regionsDisagree },
+        // A removed track's offsets may be stale (an analysis leaves them), but
+        // its region's size still places the others.
+        { "removed, flagged processed", [this] (auto& b) { put<std::uint8_t> (b, recordField (0, O::removed), 1);
+                                                           put<std::uint8_t> (b, recordField (0, O::processed), 1); }, LoadProblem::regionsDisagree },
+        { "overview offset moved", [this] (auto& b) { put<std::uint64_t> (b, recordField (0, O::overviewOffset), 16384 * 4 - 4); }, LoadProblem::regionsDisagree },
+        { "rate 32000",            [this] (auto& b) { put<double> (b, recordField (1, O::sampleRate), 32000.0); }, LoadProblem::unsupportedRate },
+        { "negative rate",         [this] (auto& b) { put<double> (b, recordField (0, O::sampleRate), -44100.0); }, LoadProblem::unsupportedRate },
+        { "rate not a number",     [this] (auto& b) { put<double> (b, recordField (0, O::sampleRate), std::nan ("")); }, LoadProblem::unsupportedRate },
     };
 
     for (const auto& c : cases)
@@ -329,6 +349,56 @@ TEST_F (DamagedFileTest, EveryCutAndEveryByteFlipOfTheTrailerIsSurvived)
             expectComplete (loaded, 2);
         }
     }
+}
+
+TEST_F (DamagedFileTest, ARemovedTrackMayKeepOffsetsFromAnEarlierFile)
+{
+    // As an analysis writes it: the removed track's region is where the
+    // layout puts it, its record still points where it stood before.
+    using O = TrackRecord::Offsets;
+    auto bytes = valid;
+    put<std::uint8_t> (bytes, recordField (0, O::removed), 1);
+    put<std::uint64_t> (bytes, recordField (0, O::sampleOffset), 12345);
+    put<std::uint64_t> (bytes, recordField (0, O::overviewOffset), 500);
+    EXPECT_TRUE (loadBytes (bytes.getData(), size()).isValid());
+}
+
+TEST_F (DamagedFileTest, KnobValuesOutsideTheirRangesAreClampedOnLoad)
+{
+    using O = TrackRecord::Offsets;
+    const auto infinity = std::numeric_limits<float>::infinity();
+
+    struct Case { const char* name; size_t field; float stored, loaded; };
+
+    const Case cases[] = {
+        { "fine A of 20",        O::fineA,  20.0f,     1.0f },
+        { "fine B negative",     O::fineB,  -0.5f,     0.0f },
+        { "fine A not a number", O::fineA,  std::nanf (""), 0.0f },
+        { "focus A of 7",        O::focusA, 7.0f,      5.0f },
+        { "focus B negative",    O::focusB, -3.0f,     0.0f },
+        { "focus B infinite",    O::focusB, infinity,  5.0f },
+        { "focus A in range",    O::focusA, 2.75f,     2.75f },
+        { "bypass B of 0.5",     O::bypassB, 0.5f,     1.0f },
+        { "bypass B not a number", O::bypassB, std::nanf (""), 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto bytes = valid;
+        put (bytes, recordField (1, c.field), c.stored);
+
+        const auto loaded = loadBytes (bytes.getData(), size());
+        ASSERT_TRUE (loaded.isValid());
+        float value = 0.0f;
+        std::memcpy (&value, loaded.records[1].toBytes().data() + c.field, sizeof (float));
+        EXPECT_EQ (value, c.loaded);
+    }
+
+    // A bypass byte of 188 means bypassed, and is stored as 1 from now on.
+    auto bytes = valid;
+    put<std::uint8_t> (bytes, recordField (0, O::bypassA), 188);
+    EXPECT_EQ (loadBytes (bytes.getData(), size()).records[0].bypassA, 1);
 }
 
 TEST_F (GroupStorageLayoutTest, NamesUpTo8192BytesAreAccepted)

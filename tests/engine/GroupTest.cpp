@@ -90,7 +90,7 @@ TEST_F (GroupTest, NewGroupsAreNumberedAndWorkOnARandomFile)
     ASSERT_TRUE (first->writeStorageTrailer (first->getStoragePath()));
     const juce::File workingFile (first->getStoragePath());
     {
-        Group loaded (workingFile.getFullPathName(), thread, nullptr);
+        Group loaded (workingFile.getFullPathName(), thread, nullptr, nullptr, {}, Group::Access::readOnly);
         EXPECT_TRUE (loaded.isLoadedOk());
         EXPECT_FALSE (loaded.isNeverSaved());
     }
@@ -272,7 +272,7 @@ TEST_F (GroupTest, ReloadKeepsRemovedTracksAndReportsRatesAndDepths)
     EXPECT_FALSE (group->isModified());
 
     TarvolinProblemReport::clear();
-    Group loaded (group->getStoragePath(), thread, nullptr);
+    Group loaded (group->getStoragePath(), thread, nullptr, nullptr, {}, Group::Access::readOnly);
 
     ASSERT_TRUE (loaded.isLoadedOk());
     EXPECT_EQ (loaded.getName(), "Sitzung");
@@ -323,6 +323,38 @@ TEST_F (GroupTest, AFailedLoadLeavesTheUsersFileAlone)
     }
 
     EXPECT_TRUE (file.existsAsFile());
+}
+
+TEST_F (GroupTest, AFileWithADamagedProcessedFlagIsRefusedAndLeftAsItWas)
+{
+    // A plain track before a processed one: whichever flag is damaged, the
+    // regions it makes no longer fit the file, and a save computing the file's
+    // end from them would cut the tracks after it away.
+    auto group = makeNewGroup();
+    group->insertTrack (makeTrack ("/kick.wav", 17000, false, 0), DrumType::kick, 1);
+    group->insertTrack (makeTrack ("/snare.wav", 16500, true, 1), DrumType::snare, 1);
+    writeWholeGroup (*group);
+    const auto valid = load (juce::File (group->getStoragePath()));
+
+    struct Case { const char* name; int track; std::uint8_t processed; };
+
+    for (const auto& c : { Case { "plain flagged processed", 0, 1 }, Case { "processed flagged plain", 1, 0 },
+                           Case { "processed flag of 188", 1, 188 } })
+    {
+        SCOPED_TRACE (c.name);
+        auto bytes = valid;
+        put (bytes, recordStart (bytes, 2, c.track) + (juce::int64) TrackRecord::Offsets::processed, c.processed);
+        const auto damaged = temp.getChildFile ("damaged.vrk");
+        save (damaged, bytes);
+
+        {
+            Group loaded (damaged.getFullPathName(), thread, nullptr);
+            EXPECT_FALSE (loaded.isLoadedOk());
+            EXPECT_EQ (loaded.getNumTracks(), 0);
+        }
+
+        EXPECT_EQ (load (damaged), bytes) << "byte for byte as it was";
+    }
 }
 
 TEST_F (GroupTest, WritesReportFailureAndKeepTheModifiedFlag)
@@ -502,6 +534,20 @@ TEST_F (GroupTest, TheOverviewJobRendersOnItsPoolAndTheMessageThreadTakesTheResu
     EXPECT_EQ (shown(), expected);
     EXPECT_NE (shown(), before);
     EXPECT_EQ (broadcasts.count, 1);
+
+    // Taken off the pool before a flow changes the group, a finished job's
+    // result is in at once, and nothing comes in after it.
+    group->setSelectedTrackKnobs (4.0f, 0.75f, false);
+    group->queueOverviewJob();
+    waitForPool();
+    group->takeOverviewJobOffPool();
+    track.renderProcessedOverview (track.getKnobValues(), expected.data(), residual.data());
+    EXPECT_EQ (shown(), expected);
+
+    group->setSelectedTrackKnobs (1.0f, 0.5f, false);
+    deliverMessages();
+    EXPECT_EQ (shown(), expected);
+    EXPECT_EQ (broadcasts.count, 2);
     group->removeChangeListener (&broadcasts);
 }
 }

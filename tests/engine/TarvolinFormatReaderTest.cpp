@@ -3,17 +3,14 @@
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-#include <bit>
 #include <cmath>
+#include <unistd.h>
 
 namespace
 {
 using namespace StorageTestFiles;
 
 constexpr float untouched = -99.0f;
-
-// Bytes of the trailer taken as floats may be NaN; compare their bits.
-std::uint32_t bitsOf (float value)     { return std::bit_cast<std::uint32_t> (value); }
 
 struct TarvolinFormatReaderTest : testing::Test
 {
@@ -146,32 +143,33 @@ TEST_F (TarvolinFormatReaderTest, ReadsWithoutATrackOrStreamAreSilentFailures)
     EXPECT_EQ (overviews[3][100], 0.0f);
 }
 
-TEST_F (TarvolinFormatReaderTest, TruncatedRegionsReadZeros)
+TEST_F (TarvolinFormatReaderTest, RegionsCutByTheFileEndingReadZeros)
 {
-    // Regions that run into the end of the file, as a damaged file may have them.
-    auto bytes = load (file);
-    const auto size = (juce::int64) bytes.getSize();
-    put<std::uint64_t> (bytes, recordStart (bytes, 2, 0) + (juce::int64) TrackRecord::Offsets::sampleOffset, (std::uint64_t) size - 40);
-    put<std::uint64_t> (bytes, recordStart (bytes, 2, 1) + (juce::int64) TrackRecord::Offsets::sampleOffset, (std::uint64_t) size - 30);
-    put<std::uint64_t> (bytes, recordStart (bytes, 2, 1) + (juce::int64) TrackRecord::Offsets::overviewOffset, (std::uint64_t) size - 8);
-    const auto damaged = temp.getChildFile ("damaged.vrk");
-    save (damaged, bytes);
-    auto reader = open (damaged);
+    // A file cut short after the reader took in its trailer (another program
+    // truncated it): reads that run into the end give what is there, then zeros.
+    auto reader = open (file);
+    const auto& records = reader->getRecords();
+    const auto cutAt = [this] (juce::uint64 size) { ASSERT_EQ (truncate (file.getFullPathName().toRawUTF8(), (off_t) size), 0); };
 
-    std::vector<float> channel (32, untouched);
-    float* pointer = channel.data();
-    ASSERT_TRUE (reader->readFloatSamples (&pointer, 1, 0, 0, 32));
-
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ (bitsOf (channel[(size_t) i]), get<std::uint32_t> (bytes, size - 40 + 4 * i));
-
-    for (int i = 10; i < 32; ++i)
-        EXPECT_EQ (channel[(size_t) i], 0.0f);
-
-    // One whole frame and two bytes of the next: the partial frame is silent.
-    reader->setCurrentTrack (1);
-    std::array<std::vector<float>, 7> frames;
+    // Two floats of the processed track's first overview block.
+    cutAt (records[1].overviewOffset + 8);
+    std::array<std::vector<float>, 7> overviews;
     std::array<float*, 7> pointers {};
+
+    for (size_t k = 0; k < 7; ++k)
+        pointers[k] = (overviews[k] = std::vector<float> (16384, untouched)).data();
+
+    reader->setCurrentTrack (1);
+    ASSERT_TRUE (reader->readTrackOverviews (pointers.data()));
+    EXPECT_EQ (overviews[0][0], overviewValue (processedTag, 0, 0));
+    EXPECT_EQ (overviews[0][1], overviewValue (processedTag, 0, 1));
+    EXPECT_EQ (overviews[0][2], 0.0f);
+    EXPECT_EQ (overviews[6][0], 0.0f);
+
+    // One whole frame of the processed track and two bytes of the next: the
+    // partial frame is silent.
+    cutAt (records[1].sampleOffset + 30);
+    std::array<std::vector<float>, 7> frames;
 
     for (size_t c = 0; c < 7; ++c)
         pointers[c] = (frames[c] = std::vector<float> (4, untouched)).data();
@@ -180,21 +178,23 @@ TEST_F (TarvolinFormatReaderTest, TruncatedRegionsReadZeros)
 
     for (size_t c = 0; c < 7; ++c)
     {
-        EXPECT_EQ (bitsOf (frames[c][0]), get<std::uint32_t> (bytes, size - 30 + 4 * (juce::int64) c));
+        EXPECT_EQ (frames[c][0], sampleValue (processedTag, (int) c, 0));
         EXPECT_EQ (frames[c][1], 0.0f);
         EXPECT_EQ (frames[c][3], 0.0f);
     }
 
-    std::array<std::vector<float>, 7> overviews;
+    // Ten samples of the plain track.
+    cutAt (records[0].sampleOffset + 40);
+    reader->setCurrentTrack (0);
+    std::vector<float> channel (32, untouched);
+    float* pointer = channel.data();
+    ASSERT_TRUE (reader->readFloatSamples (&pointer, 1, 0, 0, 32));
 
-    for (size_t k = 0; k < 7; ++k)
-        pointers[k] = (overviews[k] = std::vector<float> (16384, untouched)).data();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ (channel[(size_t) i], sampleValue (plainTag, unprocessedChannel, i));
 
-    ASSERT_TRUE (reader->readTrackOverviews (pointers.data()));
-    EXPECT_EQ (bitsOf (overviews[0][0]), get<std::uint32_t> (bytes, size - 8));
-    EXPECT_EQ (bitsOf (overviews[0][1]), get<std::uint32_t> (bytes, size - 4));
-    EXPECT_EQ (overviews[0][2], 0.0f);
-    EXPECT_EQ (overviews[6][0], 0.0f);
+    for (int i = 10; i < 32; ++i)
+        EXPECT_EQ (channel[(size_t) i], 0.0f);
 }
 
 TEST_F (TarvolinFormatReaderTest, Overviews)

@@ -112,9 +112,10 @@ struct TrackExporterTest : testing::Test
     }
 
     /** Exports a track, noting the size of every written block (from the
-        share of the track written after it). */
+        share of the track written after it), and puts a written track in
+        its export file's place unless told not to. */
     Outcome exportTrack (TrackExporter& exporter, int index, Track& track, bool bypass,
-                         std::function<bool()> shouldStop = nullptr)
+                         std::function<bool()> shouldStop = nullptr, bool place = true)
     {
         juce::int64 written = 0;
         const auto length = track.getLength();
@@ -126,7 +127,26 @@ struct TrackExporterTest : testing::Test
                                    },
                                    shouldStop };
 
-        return exporter.writeTrack (index, track, getExportFile (exports.getFullPathName(), track), bypass, control);
+        const auto outcome = exporter.writeTrack (index, track, getExportFile (exports.getFullPathName(), track), bypass, control);
+
+        if (outcome == Outcome::written && place)
+        {
+            EXPECT_TRUE (exporter.placeWrittenFiles());
+        }
+
+        return outcome;
+    }
+
+    /** Every name in the export folder, hidden ones too. */
+    juce::StringArray filesInExports() const
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (exports, false, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getFileName());
+
+        names.sort (false);
+        return names;
     }
 
     TemporaryFolder temp;
@@ -235,27 +255,41 @@ TEST_F (TrackExporterTest, FormatFollowsTheSourceExtension)
     }
 }
 
-TEST_F (TrackExporterTest, AStopWritesAtMostOneBlockAndOnlyTheRunsFilesAreDeleted)
+TEST_F (TrackExporterTest, AStopWritesAtMostOneBlockAndLeavesTheEarlierExport)
 {
     auto longTrack = makeTrack ("/takes/Kick.wav", 2 * blockSize + 10, false, 4);
     auto other = makeTrack ("/takes/Tom.wav", 20000, false, 5);
     store ({ longTrack.get(), other.get() });
 
-    // An export of another track from an earlier run, which this run did not write.
-    const auto earlierExport = exports.getChildFile ("Tom.wav");
-    earlierExport.replaceWithText ("an earlier export");
+    // Earlier exports of both tracks.
+    const auto earlierKick = exports.getChildFile ("Kick.wav");
+    const auto earlierTom = exports.getChildFile ("Tom.wav");
+    earlierKick.replaceWithText ("an earlier export of the kick");
+    earlierTom.replaceWithText ("an earlier export of the tom");
 
-    TrackExporter exporter (storage, {});
-    EXPECT_EQ (exportTrack (exporter, 0, *longTrack, true, [] { return true; }), Outcome::stopped);
-    EXPECT_EQ (blocks, std::vector<int> { blockSize });
+    {
+        TrackExporter exporter (storage, {});
+        EXPECT_EQ (exportTrack (exporter, 1, *other, true, nullptr, false), Outcome::written);
+        EXPECT_EQ (exportTrack (exporter, 0, *longTrack, true, [] { return true; }), Outcome::stopped);
+        EXPECT_EQ (blocks, (std::vector<int> { 20000, blockSize }));
 
-    const auto stoppedFile = exports.getChildFile ("Kick.wav");
-    EXPECT_EQ (readBack (stoppedFile).length, blockSize);
-    EXPECT_EQ (exporter.getCreatedFiles(), juce::Array<juce::File> { stoppedFile });
+        // Until the run places them, written tracks wait beside their targets.
+        EXPECT_EQ (filesInExports().size(), 3);
+        EXPECT_EQ (exporter.discardWrittenFiles(), 1);
+        EXPECT_TRUE (exporter.getCreatedFiles().isEmpty());
+    }
 
-    EXPECT_TRUE (TrackExporter::deleteCreatedFiles (exporter.getCreatedFiles()));
-    EXPECT_FALSE (stoppedFile.exists());
-    EXPECT_EQ (earlierExport.loadFileAsString(), "an earlier export");
+    EXPECT_EQ (earlierKick.loadFileAsString(), "an earlier export of the kick");
+    EXPECT_EQ (earlierTom.loadFileAsString(), "an earlier export of the tom");
+    EXPECT_EQ (filesInExports(), juce::StringArray ({ "Kick.wav", "Tom.wav" })) << "no partial file left";
+
+    // An exporter that goes without placing its tracks leaves nothing either.
+    {
+        TrackExporter exporter (storage, {});
+        EXPECT_EQ (exportTrack (exporter, 1, *other, true, nullptr, false), Outcome::written);
+    }
+
+    EXPECT_EQ (filesInExports(), juce::StringArray ({ "Kick.wav", "Tom.wav" }));
 }
 
 TEST_F (TrackExporterTest, ASourceFileIsNeverReplaced)
@@ -329,16 +363,52 @@ TEST_F (TrackExporterTest, TwoTracksOfOneNameDoNotOverwriteEachOther)
     EXPECT_EQ (exporter.getProblems().size(), 1);
 }
 
-TEST_F (TrackExporterTest, AnEarlierExportIsReplaced)
+TEST_F (TrackExporterTest, AnEarlierExportIsReplacedOnlyWhenTheNewOneIsPlaced)
 {
     auto track = makeTrack ("/takes/Kick.wav", 20000, true, 1);
     store ({ track.get() });
     const auto target = exports.getChildFile ("Kick_Processed.wav");
-    target.replaceWithText (juce::String::repeatedString ("old export ", 100000));
+    const auto earlier = juce::String::repeatedString ("old export ", 100000);
+    target.replaceWithText (earlier);
+
+    // A dead temporary of an earlier run goes; a live one, locked by its writer, stays.
+    const auto dead = exports.getChildFile (".Kick_Processed.wav.tarvolin-abcdefgh.tmp");
+    const auto live = exports.getChildFile (".Kick_Processed.wav.tarvolin-livelive.tmp");
+    const auto unrelated = exports.getChildFile (".Kick_Processed.wav.tarvolin-notours.txt");
+    dead.replaceWithText ("left by a run that was killed");
+    unrelated.replaceWithText ("not named by the program");
+    AdvisoryFileLock::Result result;
+    const auto liveLock = AdvisoryFileLock::acquire (live, result, AdvisoryFileLock::Creation::createNew);
+    ASSERT_NE (liveLock, nullptr);
 
     TrackExporter exporter (storage, {});
-    EXPECT_EQ (exportTrack (exporter, 0, *track, false), Outcome::written);
+    EXPECT_EQ (exportTrack (exporter, 0, *track, false, nullptr, false), Outcome::written);
+    EXPECT_EQ (target.loadFileAsString(), earlier) << "not replaced before it is placed";
+    EXPECT_FALSE (dead.exists());
+    EXPECT_TRUE (live.exists());
+    EXPECT_TRUE (unrelated.exists());
+
+    EXPECT_TRUE (exporter.placeWrittenFiles());
     EXPECT_EQ (readBack (target).length, 20000);
+    EXPECT_EQ (exporter.getCreatedFiles(), juce::Array<juce::File> { target });
+    EXPECT_EQ (filesInExports(), juce::StringArray ({ ".Kick_Processed.wav.tarvolin-livelive.tmp",
+                                                      ".Kick_Processed.wav.tarvolin-notours.txt",
+                                                      "Kick_Processed.wav" }));
+}
+
+TEST_F (TrackExporterTest, AFolderAtTheExportFileIsNotReplaced)
+{
+    auto track = makeTrack ("/takes/Kick.wav", 20000, true, 1);
+    store ({ track.get() });
+    const auto target = exports.getChildFile ("Kick_Processed.wav");
+    ASSERT_TRUE (target.createDirectory());
+
+    TrackExporter exporter (storage, {});
+    EXPECT_EQ (exportTrack (exporter, 0, *track, false), Outcome::skipped);
+    EXPECT_TRUE (target.isDirectory());
+    ASSERT_EQ (exporter.getProblems().size(), 1);
+    EXPECT_TRUE (exporter.getProblems()[0].contains ("a folder of that name stands there"));
+    EXPECT_EQ (filesInExports(), juce::StringArray ({ "Kick_Processed.wav" }));
 }
 
 TEST_F (TrackExporterTest, FailuresAreReportedAndLeaveNoPartialFile)
@@ -388,14 +458,21 @@ TEST_F (TrackExporterTest, FailuresAreReportedAndLeaveNoPartialFile)
         EXPECT_EQ (exportTrack (exporter, 0, *track, false), Outcome::failed);
         EXPECT_FALSE (target.exists());
         EXPECT_TRUE (exporter.getCreatedFiles().isEmpty());
+        ASSERT_EQ (exporter.getProblems().size(), 1);
+        EXPECT_TRUE (exporter.getProblems()[0].contains ("the disk is full")) << exporter.getProblems()[0];
     }
     {
-        SCOPED_TRACE ("a disk that fills up with the last bytes");
+        SCOPED_TRACE ("a disk that fills up with the last bytes, over an earlier export");
+        target.replaceWithText ("an earlier export");
         TrackExporter exporter (storage, {});
         // Room for every sample but not for the last buffered bytes.
         FileSizeLimit limit ((juce::int64) (blockSize + 100) * 3 + 20);
         EXPECT_EQ (exportTrack (exporter, 0, *track, false), Outcome::failed);
-        EXPECT_FALSE (target.exists());
+        EXPECT_EQ (target.loadFileAsString(), "an earlier export");
+        EXPECT_TRUE (exporter.getProblems()[0].contains ("An earlier export of that name is unchanged"));
     }
+
+    EXPECT_EQ (filesInExports(), juce::StringArray ({ "Odd_Processed.wav", "Snare_Processed.wav" }))
+        << "no partial file left";
 }
 }

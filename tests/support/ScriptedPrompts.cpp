@@ -43,6 +43,11 @@ void ScriptedPrompts::cancelNextJobAt (double progress)
     cancelPoints.push_back (progress);
 }
 
+void ScriptedPrompts::runNextJobToItsEnd()
+{
+    cancelPoints.push_back (std::nullopt);
+}
+
 //==============================================================================
 UserPrompts::Answer ScriptedPrompts::ask (const Question& question)
 {
@@ -118,7 +123,7 @@ JobOutcome ScriptedPrompts::runJob (Job& job)
         cancelAt = cancelPoints.front();
         cancelPoints.pop_front();
 
-        if (! ran.canCancel)
+        if (! ran.canCancel && cancelAt.has_value())
             ADD_FAILURE() << "The job \"" << ran.title << "\" shows no Cancel button to press";
     }
 

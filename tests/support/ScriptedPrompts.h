@@ -55,6 +55,10 @@ public:
         this value (0: at its first look at the stop). */
     void cancelNextJobAt (double progress);
 
+    /** The next job runs to its end: a cancel scripted after this one is for
+        the job after it. */
+    void runNextJobToItsEnd();
+
     /** What openWithSystem answers. */
     void setOpenWithSystemResult (bool result) noexcept     { openResult = result; }
 
@@ -104,7 +108,7 @@ private:
     std::deque<juce::Array<juce::File>> chosenFiles;
     std::deque<int> menuChoices;
     std::deque<std::function<int (juce::Component&)>> dialogHandlers;
-    std::deque<double> cancelPoints;
+    std::deque<std::optional<double>> cancelPoints;
     bool openResult = true;
 
     std::vector<AskedQuestion> questions;

@@ -18,6 +18,10 @@ bool write (const juce::File& file, const Recipe& recipe)
 
     if (extension == ".aif" || extension == ".aiff")
         format = std::make_unique<juce::AiffAudioFormat>();
+    else if (extension == ".flac")
+        format = std::make_unique<juce::FlacAudioFormat>();
+    else if (extension == ".ogg")
+        format = std::make_unique<juce::OggVorbisAudioFormat>();
     else
         format = std::make_unique<juce::WavAudioFormat>();
 

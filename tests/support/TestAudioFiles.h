@@ -25,7 +25,8 @@ namespace TestAudioFiles
         juce::StringPairArray metadata;
     };
 
-    /** Writes a WAV file, or an AIFF file when the extension says so; returns success. */
+    /** Writes a WAV file, or an AIFF, FLAC or Ogg Vorbis file when the
+        extension says so (".aif", ".aiff", ".flac", ".ogg"); returns success. */
     bool write (const juce::File& file, const Recipe& recipe);
 
     /** Reads channel 0 (or another channel) of an audio file into a vector. */

@@ -10,6 +10,7 @@
 #include "ui/settings/TarvolinTabbedComponent.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -354,5 +355,21 @@ TEST (AudioDeviceSetupFile, NoStateGivesAnEmptyFileThatOpensTheDefault)
     const auto back = AudioDeviceSetupFile::read (file);
     ASSERT_NE (back, nullptr);
     EXPECT_EQ (back->getStringAttribute ("audioOutputDeviceName"), state.getStringAttribute ("audioOutputDeviceName"));
+}
+
+TEST (AudioDeviceSetupFile, TextTheParserCannotTakeGivesNoState)
+{
+    TemporaryFolder folder;
+    const auto file = AudioDeviceSetupFile::getFile (folder.getFolder());
+
+    // Bytes that are not UTF-8 (the parser read past them), and an instruction
+    // inside an element followed by text (it looped for ever).
+    for (const std::string& content : { std::string ("<DEVICESETUP audioOutputDeviceName=\"a\xbb\xfa\"/>"),
+                                       std::string ("<DEVICESETUP><?x?>text</DEVICESETUP>") })
+    {
+        SCOPED_TRACE (content);
+        ASSERT_TRUE (file.replaceWithData (content.data(), content.size()));
+        EXPECT_EQ (AudioDeviceSetupFile::read (file), nullptr);
+    }
 }
 }

@@ -241,6 +241,9 @@ TEST_F (JobProgressWindowTest, ExportsRunInTheWindowAndACancelLeavesNoFileOfTheR
     }
     {
         SCOPED_TRACE ("a cancelled run");
+        const auto kick = exports.getChildFile ("Kick_Processed.wav");
+        const auto kickBefore = kick.getLastModificationTime();
+        const auto kickSize = kick.getSize();
         ExportGroupThread job (exports.getFullPathName(), group.get());
         JobProgressWindow window (job);
         EXPECT_EQ (window.getAlertWindow()->getName(), "Exporting Group to folder " + exports.getFullPathName());
@@ -249,11 +252,15 @@ TEST_F (JobProgressWindowTest, ExportsRunInTheWindowAndACancelLeavesNoFileOfTheR
         EXPECT_EQ (window.runModally(), JobOutcome::cancelled);
         EXPECT_TRUE (canceller.pressed);
         EXPECT_LT (job.getProgress(), 1.0);
-        EXPECT_FALSE (job.getCreatedFiles().isEmpty());
 
+        // Nothing of the run takes an earlier export's place, the first run's included.
+        EXPECT_TRUE (job.getCreatedFiles().isEmpty());
         job.deleteOutputFiles();
-        EXPECT_EQ (exports.findChildFiles (juce::File::findFilesAndDirectories, false),
-                   juce::Array<juce::File> { earlier });
+        auto left = exports.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
+        left.sort();
+        EXPECT_EQ (left, (juce::Array<juce::File> { kick, earlier }));
+        EXPECT_EQ (kick.getLastModificationTime(), kickBefore);
+        EXPECT_EQ (kick.getSize(), kickSize);
         EXPECT_EQ (earlier.loadFileAsString(), "an earlier export");
     }
 }

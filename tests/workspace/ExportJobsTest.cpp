@@ -4,6 +4,7 @@
 #include "engine/files/TarvolinProblemReport.h"
 #include "engine/model/Group.h"
 #include "engine/playback/RenderLaw.h"
+#include "support/FileSizeLimit.h"
 #include "support/StorageTestFiles.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestAudioFiles.h"
@@ -123,6 +124,7 @@ struct ExportJobsTest : testing::Test
     {
         juce::StringArray names;
 
+        // Hidden ones too: the exports are written under hidden temporary names.
         for (auto& file : exports.findChildFiles (juce::File::findFilesAndDirectories, false))
             names.add (file.getFileName());
 
@@ -204,7 +206,7 @@ TEST_F (ExportJobsTest, ARemovedTrackCountsAsExistingButOnlyTheRunsFilesAreDelet
     EXPECT_EQ (filesInExports(), juce::StringArray ({ "Gone_Processed.wav" }));
 }
 
-TEST_F (ExportJobsTest, AStopBeforeTheRunWritesOneBlockAndCancelLeavesOnlyEarlierFiles)
+TEST_F (ExportJobsTest, AStopWritesAtMostOneBlockAndLeavesEveryEarlierExport)
 {
     std::vector<std::unique_ptr<Track>> tracks;
     for (auto name : { "Kick", "Snare", "Tom", "Ride" })
@@ -213,34 +215,76 @@ TEST_F (ExportJobsTest, AStopBeforeTheRunWritesOneBlockAndCancelLeavesOnlyEarlie
     auto& g = makeGroup (std::move (tracks));
     store();
 
-    const auto earlier = exports.getChildFile ("Tom_Processed.wav");
-    earlier.replaceWithText ("an earlier export");
+    const auto earlierKick = exports.getChildFile ("Kick_Processed.wav");
+    const auto earlierTom = exports.getChildFile ("Tom_Processed.wav");
+    const auto earlierLong = exports.getChildFile ("Long.wav");
 
+    for (auto& earlier : { earlierKick, earlierTom, earlierLong })
+        earlier.replaceWithText ("an earlier export");
+
+    const juce::StringArray before ({ "Kick_Processed.wav", "Long.wav", "Tom_Processed.wav" });
+
+    {
+        SCOPED_TRACE ("track job on a track longer than a block");
+        ExportTrackThread job (folder(), &g, 4);
+        EXPECT_EQ (job.run (stopAtOnce), JobOutcome::cancelled);
+        EXPECT_EQ (job.getProgress(), (double) blockSize / (blockSize + 10));
+
+        EXPECT_FALSE (job.deleteOutputFile()) << "nothing of this run to delete";
+        EXPECT_EQ (filesInExports(), before);
+    }
     {
         SCOPED_TRACE ("group job");
         ASSERT_TRUE (g.removeTrack (4));
         ExportGroupThread job (folder(), &g);
         EXPECT_EQ (job.run (stopAtOnce), JobOutcome::cancelled);
 
-        // Four active tracks of equal length: the first one is a quarter.
-        EXPECT_EQ (filesInExports(), juce::StringArray ({ "Kick_Processed.wav", "Tom_Processed.wav" }));
+        // Four active tracks of equal length: the first one is a quarter. The
+        // track written is dropped whole; nothing earlier was replaced.
         EXPECT_EQ (job.getProgress(), 0.25);
+        EXPECT_TRUE (job.getCreatedFiles().isEmpty());
+        EXPECT_EQ (filesInExports(), before);
 
         job.deleteOutputFiles();
-        EXPECT_EQ (filesInExports(), juce::StringArray ({ "Tom_Processed.wav" }));
+        EXPECT_EQ (filesInExports(), before);
+    }
+
+    for (auto& earlier : { earlierKick, earlierTom, earlierLong })
         EXPECT_EQ (earlier.loadFileAsString(), "an earlier export");
-    }
+}
+
+TEST_F (ExportJobsTest, AGroupExportThatFailsReplacesNothing)
+{
+    std::vector<std::unique_ptr<Track>> tracks;
+    tracks.push_back (makeExportTrack ("/takes/Kick.wav", 20000, true, 0));
+    tracks.push_back (makeExportTrack ("/takes/Snare.wav", 60000, true, 1));
+    auto& g = makeGroup (std::move (tracks));
+    store();
+
+    const auto earlierKick = exports.getChildFile ("Kick_Processed.wav");
+    const auto earlierSnare = exports.getChildFile ("Snare_Processed.wav");
+    earlierKick.replaceWithText ("an earlier export");
+    earlierSnare.replaceWithText ("an earlier export");
+
+    ExportGroupThread job (folder(), &g);
+
     {
-        SCOPED_TRACE ("track job on a track longer than a block");
-        ExportTrackThread job (folder(), &g, 4);
-        EXPECT_EQ (job.run (stopAtOnce), JobOutcome::cancelled);
-
-        EXPECT_EQ (Export (exports.getChildFile ("Long.wav")).samples.size(), (size_t) blockSize);
-        EXPECT_EQ (job.getProgress(), (double) blockSize / (blockSize + 10));
-
-        EXPECT_TRUE (job.deleteOutputFile());
-        EXPECT_EQ (filesInExports(), juce::StringArray ({ "Tom_Processed.wav" }));
+        // Room for the first export (20000 floats) but not the second (60000).
+        FileSizeLimit limit (150000);
+        EXPECT_EQ (job.run ({}), JobOutcome::failed);
     }
+
+    ASSERT_EQ (job.getProblems().size(), 1);
+    EXPECT_TRUE (job.getProblems()[0].contains ("the disk is full")) << job.getProblems()[0];
+    EXPECT_TRUE (job.getCreatedFiles().isEmpty());
+    EXPECT_EQ (earlierKick.loadFileAsString(), "an earlier export") << "the written first track was not placed";
+    EXPECT_EQ (earlierSnare.loadFileAsString(), "an earlier export");
+    EXPECT_EQ (filesInExports(), juce::StringArray ({ "Kick_Processed.wav", "Snare_Processed.wav" }));
+
+    // Run again with room: both are replaced.
+    EXPECT_EQ (job.run ({}), JobOutcome::completed);
+    EXPECT_EQ (Export (earlierKick).samples.size(), 20000u);
+    EXPECT_EQ (Export (earlierSnare).samples.size(), 60000u);
 }
 
 TEST_F (ExportJobsTest, TrackJobRendersTheSelectedSetAtTheTracksOwnRate)

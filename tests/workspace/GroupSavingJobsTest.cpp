@@ -55,7 +55,7 @@ struct GroupSavingJobsTest : testing::Test
     /** The group as its file holds it, checked against the saved group. */
     void expectFileHoldsGroup (const juce::File& file, const Group& group)
     {
-        Group loaded (file.getFullPathName(), thread, nullptr);
+        Group loaded (file.getFullPathName(), thread, nullptr, nullptr, {}, Group::Access::readOnly);
         ASSERT_TRUE (loaded.isLoadedOk());
         ASSERT_EQ (loaded.getNumTracks(), group.getNumTracks());
         EXPECT_EQ (loaded.getName(), group.getName());
@@ -266,7 +266,7 @@ TEST_F (GroupSavingJobsTest, AFailedOrCancelledSaveAsLeavesTheGroupAndItsFilesIn
         EXPECT_EQ (listFolder (chosenFolder), folderBefore) << "no partial copy left behind";
 
         // The group still works on a whole file.
-        Group loaded (workingFile.getFullPathName(), thread, nullptr);
+        Group loaded (workingFile.getFullPathName(), thread, nullptr, nullptr, {}, Group::Access::readOnly);
         EXPECT_EQ (loaded.getNumTracks(), 2);
     }
 }

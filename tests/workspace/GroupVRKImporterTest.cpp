@@ -133,7 +133,7 @@ TEST_F (GroupVRKImporterTest, ATrackIsTakenOverWithItsLayers)
         EXPECT_TRUE (destination->needsAnalysis());
         EXPECT_FALSE (destination->isModified());
 
-        Group reloaded (destinationFile.getFullPathName(), thread, nullptr);
+        Group reloaded (destinationFile.getFullPathName(), thread, nullptr, nullptr, {}, Group::Access::readOnly);
         ASSERT_TRUE (reloaded.isLoadedOk());
         ASSERT_EQ (reloaded.getNumTracks(), newIndex + 1);
         EXPECT_EQ (reloaded.isAnalysed(), c.processed);

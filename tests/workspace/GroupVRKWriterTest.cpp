@@ -1,6 +1,7 @@
 #include "engine/files/TarvolinProblemReport.h"
 #include "engine/model/Group.h"
 #include "engine/storage/TarvolinFormatReader.h"
+#include "support/AudioFileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/StorageTestFiles.h"
 #include "support/TemporaryFolder.h"
@@ -75,6 +76,19 @@ TEST_F (GroupVRKWriterTest, RefusalsAndProblemEntries)
         std::vector<std::pair<Code, juce::String>> entries = {};   // code, and the text after the path
         bool groupHoldsA44100Track = false;
         bool deleteSourceBeforeWrite = false;
+        juce::int64 expectedLength = -1;    // -1: the source's own
+    };
+
+    // A file whose header claims more than its data holds: made by the
+    // framework's writer, then its count or its data cut.
+    auto writeDamaged = [&] (const juce::String& name, juce::int64 length, const std::function<void (juce::MemoryBlock&)>& damage)
+    {
+        const auto file = writeAudio (name, 44100, length);
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        damage (bytes);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
     };
 
     const Case cases[] = {
@@ -97,6 +111,18 @@ TEST_F (GroupVRKWriterTest, RefusalsAndProblemEntries)
           JobOutcome::completed },
         { "600.01 s", [&] { return writeAudio ("long.wav", 44100, 26460700, 1, 8); },
           JobOutcome::completed, { { Code::longTracksWarning, " (600.01secs)" } } },
+
+        // Files whose header says more than they hold are taken for what they
+        // hold, with an entry; no buffer is allocated by the claim.
+        { "a FLAC claiming 2^31 samples", [&] { return writeDamaged ("claims.flac", 40 * 44100, [] (auto& b) { AudioFileBytes::setFlacTotalSamples (b, std::uint64_t (1) << 31); }); },
+          JobOutcome::completed, { { Code::shorterFile, "" } }, false, false, 40 * 44100 },
+        { "a WAV cut in its data", [&] { return writeDamaged ("cut.wav", 80 * 44100, [] (auto& b) { b.setSize (b.getSize() - 40 * 44100 * 2); }); },
+          JobOutcome::completed, { { Code::shorterFile, "" } }, false, false, 40 * 44100 },
+        { "an AIFF whose frame no reader can hold", [&] {
+              auto f = temp.getChildFile ("wide.aif");
+              AudioFileBytes::write (f, AudioFileBytes::aiff ({ AudioFileBytes::aiffCommon (2, 10, 24000, 44100.0), AudioFileBytes::aiffSound (1, 6) }));
+              return f; },
+          JobOutcome::refused, { { Code::unreadableFile, "" } } },
     };
 
     for (const auto& c : cases)
@@ -132,6 +158,11 @@ TEST_F (GroupVRKWriterTest, RefusalsAndProblemEntries)
         {
             EXPECT_TRUE (track.isImported());
             EXPECT_EQ (readStored (storage, 0).size(), (size_t) track.getLength());
+
+            if (c.expectedLength >= 0)
+            {
+                EXPECT_EQ (track.getLength(), c.expectedLength);
+            }
         }
         else
         {
@@ -180,7 +211,7 @@ TEST_F (GroupVRKWriterTest, AStereoFileBecomesTwoTracksLeftAndRight)
     EXPECT_FALSE (group->isModified()) << "the trailer holds everything";
     EXPECT_TRUE (group->needsAnalysis());
 
-    Group loaded (storage.getFullPathName(), thread, nullptr);
+    Group loaded (storage.getFullPathName(), thread, nullptr, nullptr, {}, Group::Access::readOnly);
     ASSERT_TRUE (loaded.isLoadedOk());
     ASSERT_EQ (loaded.getNumTracks(), 2);
     EXPECT_EQ (loaded.getSampleRate(), 48000.0);
@@ -305,7 +336,7 @@ TEST_F (GroupVRKWriterTest, CancelIsHonouredAndUndone)
         EXPECT_EQ (group->removePendingTracks(), 1);
     }
 
-    Group loaded (storage.getFullPathName(), thread, nullptr);
+    Group loaded (storage.getFullPathName(), thread, nullptr, nullptr, {}, Group::Access::readOnly);
     EXPECT_EQ (loaded.getNumTracks(), 1);
 }
 }

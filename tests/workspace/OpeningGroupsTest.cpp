@@ -299,7 +299,7 @@ TEST_F (DuplicatingTest, TheCopyHoldsTheActiveTracksAsShownAndIsNeverSaved)
     // Its own working file holds it all, the order included.
     const juce::File copyFile (copy->getStoragePath());
     EXPECT_EQ (copyFile.getParentDirectory(), bench.userFolder);
-    auto reread = workspace().makeGroup (copyFile.getFullPathName());
+    auto reread = workspace().makeGroup (copyFile.getFullPathName(), Group::Access::readOnly);   // the copy holds its file
     ASSERT_TRUE (reread->isLoadedOk());
     EXPECT_EQ (getShownTracks (*reread), juce::StringArray ({ "Hat", "Kick", "Snare" }));
     EXPECT_EQ (reread->getName(), "Session");

@@ -1,5 +1,7 @@
 #include "engine/files/ResourceFiles.h"
+#include "engine/files/Utf8Text.h"
 #include "support/TemporaryFolder.h"
+#include "workspace/SettingsText.h"
 #include "workspace/TarvolinSettings.h"
 #include "workspace/TarvolinTrackAbbreviations.h"
 
@@ -221,6 +223,167 @@ TEST_F (SettingsFileTest, AnInvalidSettingsFileChangesNothing)
 
     // Nothing was written over the user's file.
     EXPECT_EQ (getFile().loadFileAsString(), garbage);
+}
+
+TEST_F (SettingsFileTest, ValuesComeBackExactlyAsTheyWereStored)
+{
+    // The properties file keeps text that parses as XML as an element, and
+    // would give back "<bd/>" for "<bd".
+    const char* const values[] {
+        "<bd", " <bd", "<bd/>", "<bd>kick</bd>", "<TEXT value=\"x\"/>", "<TEXT value=\"x\">", "<?xml version=\"1.0\"?><a/>",
+        "a<b; c>d", "&amp; \"quoted\"; 'single'", "tab\tand\nnew line\r", "  spaces around  ", "",
+        "\xc3\xa4rger; \xf0\x9f\xa5\x81 drum", "<!-- not a comment -->",
+        // The framework's parser would loop for ever on this when saving.
+        "<a><?x?>b</a>", "a<?b",
+    };
+
+    for (const auto* value : values)
+    {
+        const auto text = juce::String (juce::CharPointer_UTF8 (value));
+        SCOPED_TRACE (text);
+        getFile().deleteFile();
+
+        {
+            TarvolinTrackAbbreviations written;
+
+            for (auto type : allTypes)
+                written.setKeywordList (type, text);
+
+            TarvolinSettings folders;
+            folders.setPath (Field::tempFileLocation, text);
+            folders.setPath (Field::exportPath, text);
+
+            auto settings = openSettings();
+            ASSERT_TRUE (written.saveKeywords (*settings));
+            ASSERT_TRUE (folders.saveDefaultPaths (*settings));
+            ASSERT_TRUE (settings->saveIfNeeded());
+        }
+
+        TarvolinTrackAbbreviations loaded;
+        TarvolinSettings loadedFolders;
+        auto settings = openSettings();
+        ASSERT_TRUE (loaded.loadKeywords (*settings));
+        ASSERT_TRUE (loadedFolders.loadPaths (*settings));
+
+        for (auto type : allTypes)
+            EXPECT_EQ (loaded.getKeywordList (type), text) << getDrumTypeName (type);
+
+        EXPECT_EQ (loadedFolders.getPath (Field::tempFileLocation), text);
+        EXPECT_EQ (loadedFolders.getPath (Field::exportPath), text);
+    }
+}
+
+TEST_F (SettingsFileTest, DamagedTextFallsBackToDefaultsAndIsWrittenValid)
+{
+    // Bytes that are not UTF-8 in values and in a key, as another program or
+    // a damaged disk may leave them: these once crashed the framework's
+    // parser, the keyword parsing and the next save.
+    const std::string damaged =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+        "  <VALUE name=\"kick\" val=\"a;\xbb\"/>\n"
+        "  <VALUE name=\"snare\" val=\",,\xfa,-,\"/>\n"
+        "  <VALUE name=\"tomHigh\" val=\"high; t\xc3\xb6m\"/>\n"
+        "  <VALUE name=\"oh\" val=\"\xed\xa0\x80\"/>\n"
+        "  <VALUE name=\"tempFileLocation\" val=\"/data/\xff\"/>\n"
+        "  <VALUE name=\"exportPath\" val=\"\"/>\n"
+        "  <VALUE name=\"LastViewedFolder\" val=\"/home/\xc0\xaf\x80\"/>\n"
+        "  <VALUE name=\"bad\xfekey\" val=\"x\"/>\n"
+        "</PROPERTIES>\n";
+    ASSERT_TRUE (getFile().replaceWithData (damaged.data(), damaged.size()));
+
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        options.millisecondsBeforeSaving = -1;
+        auto settings = SettingsText::openSettingsFile (getFile(), options, TarvolinTrackAbbreviations::getDefaultKeywordSettings());
+        ASSERT_TRUE (settings->isValidFile());
+
+        // The framework never saw the damaged bytes: they were replaced on disk first.
+        juce::MemoryBlock opened;
+        ASSERT_TRUE (getFile().loadFileAsData (opened));
+        EXPECT_TRUE (Utf8Text::isValid (opened.getData(), opened.getSize()));
+
+        TarvolinTrackAbbreviations abbreviations;
+        ASSERT_TRUE (abbreviations.loadKeywords (*settings));
+        EXPECT_EQ (abbreviations.getKeywordList (DrumType::kick), TarvolinTrackAbbreviations::getDefaultKeywordList (DrumType::kick));
+        EXPECT_EQ (abbreviations.getKeywordList (DrumType::snare), "snare; snr; sn");
+        EXPECT_EQ (abbreviations.getKeywordList (DrumType::overhead), "oh");
+        EXPECT_EQ (abbreviations.getKeywordList (DrumType::highTom), juce::String (juce::CharPointer_UTF8 ("high; t\xc3\xb6m")));
+        EXPECT_EQ (abbreviations.getTable().guessDrumType ("/a/BD.wav"), DrumType::kick);
+
+        TarvolinSettings folders;
+        ASSERT_TRUE (folders.loadPaths (*settings));
+        EXPECT_TRUE (folders.isUnset (Field::tempFileLocation));
+        EXPECT_FALSE (folders.isUnset (Field::exportPath));
+
+        EXPECT_TRUE (settings->needsToBeSaved());
+        ASSERT_TRUE (settings->saveIfNeeded());
+    }
+
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (getFile().loadFileAsData (saved));
+    EXPECT_TRUE (Utf8Text::isValid (saved.getData(), saved.getSize()));
+    EXPECT_FALSE (saved.toString().containsChar (0xfffd)) << "nothing damaged is left";
+
+    const auto stored = readBack();
+    EXPECT_EQ (stored["kick"], TarvolinTrackAbbreviations::getDefaultKeywordList (DrumType::kick));
+    EXPECT_EQ (stored["snare"], "snare; snr; sn");
+    EXPECT_FALSE (stored.containsKey ("tempFileLocation"));
+    EXPECT_FALSE (stored.containsKey ("LastViewedFolder"));
+    EXPECT_EQ (stored.size(), 5) << "kick, snare, tomHigh, oh and exportPath";
+}
+
+TEST_F (SettingsFileTest, FilesTheParserCannotTakeAreNeitherReadNorWritten)
+{
+    const std::pair<const char*, std::string> files[] {
+        { "damaged bytes, and no settings file even then", "\xff\xfe not a settings file \xfa<<<" },
+        // The framework's parser loops for ever on an instruction followed by text.
+        { "an instruction inside an element", "<?xml version=\"1.0\"?>\n<PROPERTIES><?x?>text<VALUE name=\"kick\" val=\"k\"/></PROPERTIES>\n" },
+        { "an instruction in a damaged file", "<PROPERTIES>\xfa<?x?>text</PROPERTIES>" },
+    };
+
+    for (const auto& [name, content] : files)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (getFile().replaceWithData (content.data(), content.size()));
+
+        {
+            juce::PropertiesFile::Options options;
+            options.storageFormat = juce::PropertiesFile::storeAsXML;
+            auto settings = SettingsText::openSettingsFile (getFile(), options, TarvolinTrackAbbreviations::getDefaultKeywordSettings());
+            EXPECT_EQ (settings->getAllProperties().size(), 0);
+
+            // The program runs on its defaults.
+            TarvolinTrackAbbreviations abbreviations;
+            abbreviations.loadOrStoreDefaultKeywords (*settings);
+            EXPECT_EQ (abbreviations.getKeywordList (DrumType::snare), "snare; snr; sn");
+            settings->saveIfNeeded();
+        }
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (getFile().loadFileAsData (after));
+        EXPECT_EQ (after, juce::MemoryBlock (content.data(), content.size()));
+        EXPECT_EQ (temp.getFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+    }
+}
+
+TEST_F (SettingsFileTest, TheLoadersGuardTheirOwnKeysWithoutTheOpeningRepair)
+{
+    writeSettings ({ { "kick", "boom" }, { "snare", "sn" } });
+    auto settings = openSettings();
+    settings->getAllProperties().set ("snare", juce::String::fromUTF8 ("a;\xbb", 3));
+    settings->getAllProperties().set ("exportPath", juce::String::fromUTF8 ("\xfa", 1));
+
+    TarvolinTrackAbbreviations abbreviations;
+    ASSERT_TRUE (abbreviations.loadKeywords (*settings));
+    EXPECT_EQ (abbreviations.getKeywordList (DrumType::kick), "boom");
+    EXPECT_EQ (abbreviations.getKeywordList (DrumType::snare), "snare; snr; sn");
+    EXPECT_EQ (settings->getValue ("snare"), "snare; snr; sn") << "the default replaces the damaged list in the file";
+
+    TarvolinSettings folders;
+    ASSERT_TRUE (folders.loadPaths (*settings));
+    EXPECT_TRUE (folders.isUnset (Field::exportPath));
+    EXPECT_FALSE (settings->containsKey ("exportPath"));
 }
 
 TEST_F (SettingsFileTest, ResourcePathsResolveBelowTheRoot)

@@ -4,6 +4,7 @@
 #include "support/StorageTestFiles.h"
 #include "support/WorkspaceTestBench.h"
 #include "engine/files/TarvolinProblemReport.h"
+#include "engine/files/Utf8Text.h"
 #include "workspace/TarvolinSettings.h"
 #include "workspace/TarvolinTrackAbbreviations.h"
 
@@ -447,6 +448,42 @@ TEST_F (TarvolinWorkspaceTest, ConstructionReadsWhatTheSettingsFileHolds)
             EXPECT_EQ (storedRecent, c.recent);
         }
     }
+}
+
+TEST_F (TarvolinWorkspaceTest, DamagedTextInTheSettingsFileFallsBackAndIsWrittenValid)
+{
+    // Keyword lists and a recent file that are not UTF-8, as another program
+    // may leave them; the framework's parser once read past such bytes.
+    bench.destroyWorkspace();
+    bench.userFolder.deleteRecursively();
+    WorkspaceTestBench::resetProcessWideState();
+    bench.userFolder.createDirectory();
+
+    const auto recent = bench.temp.getChildFile ("kit.vrk").getFullPathName();
+    const auto damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                         "  <VALUE name=\"kick\" val=\"a;\xbb\"/>\n  <VALUE name=\"snare\" val=\",,\xfa,-,\xff\"/>\n"
+                         "  <VALUE name=\"oh\" val=\"overhead\"/>\n"
+                         "  <VALUE name=\"RecentFiles\" val=\"" + recent.toStdString() + "&#10;/home/\xc0\xaf.vrk\"/>\n"
+                         "</PROPERTIES>\n";
+    const auto settingsFile = bench.userFolder.getChildFile ("tarvolin.config");
+    ASSERT_TRUE (settingsFile.replaceWithData (damaged.data(), damaged.size()));
+
+    bench.makeWorkspace();
+    const auto& keywords = TarvolinTrackAbbreviations::getInstance();
+    EXPECT_EQ (keywords.getKeywordList (DrumType::kick), TarvolinTrackAbbreviations::getDefaultKeywordList (DrumType::kick));
+    EXPECT_EQ (keywords.getKeywordList (DrumType::snare), TarvolinTrackAbbreviations::getDefaultKeywordList (DrumType::snare));
+    EXPECT_EQ (keywords.getKeywordList (DrumType::overhead), "overhead");
+    EXPECT_TRUE (bench.workspace->getRecentFiles().isEmpty()) << "the damaged list of recent files goes whole";
+    bench.destroyWorkspace();
+
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (settingsFile.loadFileAsData (saved));
+    EXPECT_TRUE (Utf8Text::isValid (saved.getData(), saved.getSize()));
+    EXPECT_FALSE (saved.toString().containsChar (0xfffd));
+
+    const auto stored = bench.readSettings();
+    EXPECT_EQ (stored["kick"], TarvolinTrackAbbreviations::getDefaultKeywordList (DrumType::kick));
+    EXPECT_EQ (stored["oh"], "overhead");
 }
 
 TEST_F (TarvolinWorkspaceTest, DestructionStoresTheRecentFilesAndWritesTheFileAtOnce)

@@ -806,6 +806,11 @@ namespace
     }
 }
 
+juce::Image makeMainWindowPicture (const DrawnImages& images)
+{
+    return makeMainWindowMock (images, true);
+}
+
 bool writeImageSheets (const juce::File& folder, const DrawnImages& images)
 {
     if (! folder.createDirectory())

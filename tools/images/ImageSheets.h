@@ -17,3 +17,7 @@ using DrawnImages = std::map<std::string, juce::Image, std::less<>>;
 
 /** Writes the sheets as PNG files into the folder; false when one could not be written. */
 bool writeImageSheets (const juce::File& folder, const DrawnImages& images);
+
+/** The main window with every picture at its bounds and a group open, as the
+    user's guides show it. */
+juce::Image makeMainWindowPicture (const DrawnImages& images);

@@ -37,8 +37,15 @@ TarvolinSuppressionMeterComponent::~TarvolinSuppressionMeterComponent() = defaul
 
 void TarvolinSuppressionMeterComponent::setLevels (float level, float rangeHigh, float rangeLow, bool reset)
 {
+    // The program's timer calls this 30 times a second even when nothing
+    // plays: repaint only when the picture changes, so an idle meter costs
+    // nothing.
+    const auto before = state;
     state.update (level, rangeHigh, rangeLow, reset);
-    repaint();
+
+    if (state.litLeds != before.litLeds || state.resetShown != before.resetShown
+         || state.getReadOutText() != before.getReadOutText())
+        repaint();
 }
 
 void TarvolinSuppressionMeterComponent::mouseDown (const juce::MouseEvent& event)

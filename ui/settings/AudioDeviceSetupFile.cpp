@@ -1,4 +1,5 @@
 #include "ui/settings/AudioDeviceSetupFile.h"
+#include "engine/files/XmlInput.h"
 
 namespace AudioDeviceSetupFile
 {
@@ -9,10 +10,17 @@ juce::File getFile (const juce::File& userFolder)
 
 std::unique_ptr<juce::XmlElement> read (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    juce::MemoryBlock bytes;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
         return {};
 
-    return juce::XmlDocument::parse (file);
+    // Another program or a damaged disk may have left text that the parser
+    // would read past or loop on: such a file is no state.
+    if (! XmlInput::isSafeToParse (bytes.getData(), bytes.getSize()))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()));
 }
 
 bool write (const juce::File& file, const juce::XmlElement* state)

@@ -17,7 +17,8 @@ namespace AudioDeviceSetupFile
     /** "AudioDeviceSetup.config" in the given user folder. */
     juce::File getFile (const juce::File& userFolder);
 
-    /** The stored state; nullptr when the file is missing, empty or not XML. */
+    /** The stored state; nullptr when the file is missing, empty, not XML, or
+        holds text the framework's parser must not see (XmlInput). */
     std::unique_ptr<juce::XmlElement> read (const juce::File& file);
 
     /** Replaces the file with the state in UTF-8, or with an empty file when

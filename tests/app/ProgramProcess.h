@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <sys/types.h>
+
+/**
+    The real program started as a child process of a test: its own working
+    folder, its own HOME, its arguments one by one, its standard error kept
+    in a file. Stopped only by its own process id.
+*/
+class ProgramProcess
+{
+public:
+    ProgramProcess (const juce::StringArray& arguments, const juce::File& workingFolder, const juce::File& home,
+                    const juce::File& errorFile);
+
+    /** Kills the process when it still runs. */
+    ~ProgramProcess();
+
+    bool started() const noexcept               { return pid > 0; }
+
+    /** Waits up to timeoutMs for the end; its exit code, or -1 when it is
+        still running (or ended by a signal). */
+    int waitForExit (int timeoutMs);
+
+    bool isRunning();
+
+    void sendSignal (int signal);
+
+    juce::String readErrors() const             { return errorFile.loadFileAsString(); }
+
+    /** The program, from the build. */
+    static juce::File getProgram();
+
+private:
+    pid_t pid = -1;
+    int exitCode = -1;
+    bool ended = false;
+    juce::File errorFile;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    The endings of the messages of the jobs that change a storage file in
+    place (saving, writing and importing tracks): what happened to the file.
+    Each takes the reason in words that follow "because" and gives the rest
+    of the sentence after "could not be ... into FILE: ".
+
+    Plain functions; any thread.
+*/
+namespace StorageChangeText
+{
+    /** The change was refused before anything was written. */
+    juce::String refused (const juce::String& reason);
+
+    /** A write failed and the file was put back (rolledBack), or could not be yet. */
+    juce::String failed (const juce::String& reason, bool rolledBack);
+
+    /** The reason a write into a storage file failed on this thread. */
+    juce::String lastWriteFailure();
+}
