@@ -280,11 +280,6 @@ void TarvolinMainComponent::openAudioDevice()
 }
 
 //==============================================================================
-bool TarvolinMainComponent::isDragInProgress() const
-{
-    return externalFileDrag;
-}
-
 juce::Component* TarvolinMainComponent::findChildByMemberName (const juce::String& memberName)
 {
     const std::pair<const char*, juce::Component*> children[]

@@ -34,8 +34,8 @@ class UserPrompts;
 
     Its concerns live in separate files: construction and destruction here,
     the fixed layout, the menus and commands, the command handlers, the
-    reactions to the workspace and the controls, and the command line and
-    quit request.
+    reactions to the workspace and the controls, files dragged onto the
+    window, and the command line and quit request.
 
     Owner: the main window, as its content. The questions and jobs of every
     flow go through its UserPrompts: the program's real windows, or a
@@ -52,6 +52,7 @@ class TarvolinMainComponent : public juce::Component,
                               public juce::MenuBarModel,
                               public juce::ApplicationCommandTarget,
                               private juce::Timer,
+                              public juce::FileDragAndDropTarget,
                               public juce::ChangeListener
 {
 public:
@@ -80,6 +81,22 @@ public:
     /** True while rows of the browser or files from outside are dragged over
         the window: requests from later starts wait meanwhile. */
     bool isDragInProgress() const;
+
+    //==============================================================================
+    // Saving the current group
+
+    /** Saves the current group under a name the user chooses (".vrk" is
+        added when missing; replacing another file is asked first). The
+        workspace refuses another open group's file, and tells the user when
+        the save fails: the group then stays unsaved. */
+    void saveGroupAsWithDialog();
+
+    /** Saves the current group into the file it belongs to: its own storage
+        file, or the user's file it keeps while it works on an analysis
+        result. False when it has no such file (never saved): the caller then
+        saves with the dialog. A save that failed was shown and counts as
+        done. */
+    bool saveGroupToItsFile();
 
     //==============================================================================
     // What the window, the application and tests reach
@@ -118,6 +135,14 @@ public:
     void buttonClicked (juce::Button* button) override;
     void labelTextChanged (juce::Label* label) override;
 
+    // Files dragged onto the window from outside: imported while the drag is
+    // over the window, taken back when it leaves, kept when dropped.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
     /** The meter's range: its level maps onto this many dB. */
     static constexpr float meterRangeDb = 60.0f;
     static constexpr int timerIntervalMs = 33;
@@ -136,6 +161,29 @@ private:
     void handleSettings();
     void handleQuit();
     void handleFilesDropped();
+    void handleOpenGroups();
+    void handleSaveGroup();
+    void handleSaveAllGroups();
+    void handleImportTracks();
+    void handleImportFolders();
+    void handleImportFromGroupFile();
+    void handleAnalyse (bool allGroups);
+    void handleWarnings();
+    void handleAbout();
+
+    // The export commands: the refusals, the folder, the overwrite question.
+    void handleExportTrack();
+    void handleExportGroup();
+    void handleExportAllGroups();
+
+    /** The folder an export goes to: the given default without asking when
+        the settings give a fixed target, else the user's choice (an empty
+        File when cancelled). */
+    juce::File chooseExportFolder (const juce::File& defaultFolder, const juce::String& title,
+                                   const juce::File& startFolder, const juce::String& patterns);
+
+    /** A menu item's message, which invokes the command of its file dialog. */
+    void postDialogCommand (juce::CommandID dialogCommand);
 
     /** Opens a page of TarvolinWebAddresses in the default browser; when no
         browser starts, the "No suitable browser found." warning. */
@@ -149,6 +197,24 @@ private:
     void showHelpMenu();
 
     bool isPlaying() const                                              { return transport.isPlaying(); }
+
+    /** Knobs at 0 and disabled with their dark images, bypass and A/B off
+        and disabled: no processed track is selected. */
+    void showControlsOff();
+
+    /** A knob moved: the selected track of the current group takes its
+        value (KnobValues::unchanged keeps one) and its overview follows. */
+    void takeKnobValues (float focus, float fine);
+
+    /** Queues the group's overview job when the pool is idle and no flow
+        changes the groups; otherwise the group waits for the next idle pass. */
+    void refreshOverview (Group& group);
+
+    /** A number typed into a read-out turns its knob. */
+    void takeTypedValue (TarvolinKnobTooltip& readOut, TarvolinKnobComponent& knob);
+
+    /** Moves the zoom by a tenth of its range up (+1) or down (-1). */
+    void stepZoom (float direction);
 
     /** Stops playback as the play button would, when playing. */
     void stopPlayback();
@@ -200,6 +266,10 @@ private:
 
     /** Files from outside are being dragged over the window. */
     bool externalFileDrag = false;
+
+    /** A knob moved while an overview job was in the pool: this group's
+        overview is refreshed once more when the pool is idle again. */
+    juce::WeakReference<Group> overviewWaiting;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarvolinMainComponent)
 };

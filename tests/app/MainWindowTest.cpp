@@ -161,6 +161,8 @@ TEST_F (MainWindowTest, TheSettingsDialogOpensAtTheFirstStartOnly)
 //==============================================================================
 TEST_F (MainWindowTest, KeysReachTheirCommandsAndEveryCommandIsPerformed)
 {
+    // The quick tips were seen before: "Analyze Group(s)" offers them even with no group.
+    bench->writeSettings ({ { TarvolinWorkspace::analysisTipsKey, "FALSE" } });
     bench->makeWindow();
     auto& main = bench->getMain();
     auto* mappings = main.getCommandManager().getKeyMappings();

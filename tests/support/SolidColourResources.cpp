@@ -1,6 +1,7 @@
 #include "SolidColourResources.h"
 
 #include "engine/files/ResourceFiles.h"
+#include "tools/ImageInventory.h"
 
 #include <gtest/gtest.h>
 
@@ -76,47 +77,65 @@ juce::String SolidColourResources::fileShownBy (juce::Colour pixel) const
 
 std::vector<SolidColourResources::File> SolidColourResources::skinFiles()
 {
-    return {
-        { "./Resources/combobox/comboboxNormal.png", 95, 30 },
-        { "./Resources/combobox/comboboxHover.png", 95, 30 },
-        { "./Resources/combobox/comboboxActiveTop.png", 95, 2 },
-        { "./Resources/combobox/comboboxActiveBottom.png", 95, 2 },
-        { "./Resources/combobox/comboboxActiveTopItem.png", 95, 25 },
-        { "./Resources/combobox/comboboxActiveTopSelectedItem.png", 95, 25 },
-        { "./Resources/combobox/comboboxActiveMidItem.png", 95, 25 },
-        { "./Resources/combobox/comboboxActiveMidSelectedItem.png", 95, 25 },
-        { "./Resources/combobox/comboboxActiveBottomItem.png", 95, 25 },
-        { "./Resources/combobox/comboboxActiveBottomSelectedItem.png", 95, 25 },
-        { "./Resources/tooltip/tooltipArrow.png", 12, 6 },
-        { "./Resources/tooltip/tooltipCornerNW.png", 3, 3 },
-        { "./Resources/tooltip/tooltipCornerNE.png", 3, 3 },
-        { "./Resources/tooltip/tooltipCornerSW.png", 3, 3 },
-        { "./Resources/tooltip/tooltipCornerSE.png", 3, 3 },
-        { "./Resources/scrollbar/scrollbarHorizontalPathLeft.png", 6, 12 },
-        { "./Resources/scrollbar/scrollbarHorizontalPathMid.png", 4, 12 },
-        { "./Resources/scrollbar/scrollbarHorizontalPathRight.png", 6, 12 },
-        { "./Resources/scrollbar/scrollbarHorizontalSelectorLeft.png", 6, 12 },
-        { "./Resources/scrollbar/scrollbarHorizontalSelectorMid.png", 4, 12 },
-        { "./Resources/scrollbar/scrollbarHorizontalSelectorRight.png", 6, 12 },
-        { "./Resources/scrollbar/scrollbarVerticalPathTop.png", 12, 6 },
-        { "./Resources/scrollbar/scrollbarVerticalPathMid.png", 12, 4 },
-        { "./Resources/scrollbar/scrollbarVerticalPathBottom.png", 12, 6 },
-        { "./Resources/scrollbar/scrollbarVerticalSelectorTop.png", 12, 6 },
-        { "./Resources/scrollbar/scrollbarVerticalSelectorMid.png", 12, 4 },
-        { "./Resources/scrollbar/scrollbarVerticalSelectorBottom.png", 12, 6 },
-        { "./Resources/progressBar/progressBarEmpty.png", 280, 22 },
-        { "./Resources/progressBar/progressBarFilled.png", 280, 22 },
-        { "./Resources/popUp/popUpBase.png", 448, 250 },
-        { "./Resources/button/buttonNormal.png", 90, 30 },
-        { "./Resources/button/buttonHover.png", 90, 30 },
-        { "./Resources/abSwitch/abSwitchANormal.png", 90, 30 },
-        { "./Resources/abSwitch/abSwitchAHover.png", 90, 30 },
-        { "./Resources/abSwitch/abSwitchBNormal.png", 90, 30 },
-        { "./Resources/abSwitch/abSwitchBHover.png", 90, 30 },
-        { "./Resources/abSwitch/abSwitchDisabled.png", 90, 30 },
-        { "./Resources/mainKnob/main knob dot off.png", 24, 24 },
-        { "./Resources/mainKnob/main knob dot on.png", 24, 24 },
+    // The pictures the look-and-feel draws; their sizes are the generator's.
+    static constexpr const char* paths[] = {
+        "./Resources/combobox/comboboxNormal.png",
+        "./Resources/combobox/comboboxHover.png",
+        "./Resources/combobox/comboboxActiveTop.png",
+        "./Resources/combobox/comboboxActiveBottom.png",
+        "./Resources/combobox/comboboxActiveTopItem.png",
+        "./Resources/combobox/comboboxActiveTopSelectedItem.png",
+        "./Resources/combobox/comboboxActiveMidItem.png",
+        "./Resources/combobox/comboboxActiveMidSelectedItem.png",
+        "./Resources/combobox/comboboxActiveBottomItem.png",
+        "./Resources/combobox/comboboxActiveBottomSelectedItem.png",
+        "./Resources/tooltip/tooltipArrow.png",
+        "./Resources/tooltip/tooltipCornerNW.png",
+        "./Resources/tooltip/tooltipCornerNE.png",
+        "./Resources/tooltip/tooltipCornerSW.png",
+        "./Resources/tooltip/tooltipCornerSE.png",
+        "./Resources/scrollbar/scrollbarHorizontalPathLeft.png",
+        "./Resources/scrollbar/scrollbarHorizontalPathMid.png",
+        "./Resources/scrollbar/scrollbarHorizontalPathRight.png",
+        "./Resources/scrollbar/scrollbarHorizontalSelectorLeft.png",
+        "./Resources/scrollbar/scrollbarHorizontalSelectorMid.png",
+        "./Resources/scrollbar/scrollbarHorizontalSelectorRight.png",
+        "./Resources/scrollbar/scrollbarVerticalPathTop.png",
+        "./Resources/scrollbar/scrollbarVerticalPathMid.png",
+        "./Resources/scrollbar/scrollbarVerticalPathBottom.png",
+        "./Resources/scrollbar/scrollbarVerticalSelectorTop.png",
+        "./Resources/scrollbar/scrollbarVerticalSelectorMid.png",
+        "./Resources/scrollbar/scrollbarVerticalSelectorBottom.png",
+        "./Resources/progressBar/progressBarEmpty.png",
+        "./Resources/progressBar/progressBarFilled.png",
+        "./Resources/popUp/popUpBase.png",
+        "./Resources/button/buttonNormal.png",
+        "./Resources/button/buttonHover.png",
+        "./Resources/abSwitch/abSwitchANormal.png",
+        "./Resources/abSwitch/abSwitchAHover.png",
+        "./Resources/abSwitch/abSwitchBNormal.png",
+        "./Resources/abSwitch/abSwitchBHover.png",
+        "./Resources/abSwitch/abSwitchDisabled.png",
+        "./Resources/mainKnob/main knob dot off.png",
+        "./Resources/mainKnob/main knob dot on.png",
     };
+
+    std::vector<File> files;
+
+    for (const auto* path : paths)
+    {
+        const auto* image = findInventoryImage (path);
+
+        if (image == nullptr)
+        {
+            ADD_FAILURE() << "not in the image inventory: " << path;
+            continue;
+        }
+
+        files.push_back ({ path, image->width, image->height });
+    }
+
+    return files;
 }
 
 std::vector<SolidColourResources::File> SolidColourResources::skinFilesWithout (const juce::StringArray& paths)

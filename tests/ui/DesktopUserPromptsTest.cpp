@@ -1,4 +1,5 @@
 // The real windows behind the questions, menus, dialogs and jobs of the workspace.
+#include "support/FakeOpener.h"
 #include "support/ImageProbes.h"
 #include "support/ModalHelpers.h"
 #include "support/PictureResources.h"
@@ -348,39 +349,6 @@ TEST_F (DesktopUserPromptsTest, AFileChooserGivesTheChosenFileOrNothing)
 }
 
 //==============================================================================
-/** A stand-in for xdg-open on the search path that writes down its arguments
-    and then waits for the test to let it go. */
-struct FakeOpener
-{
-    FakeOpener()
-    {
-        const auto script = folder.getChildFile ("xdg-open");
-        script.replaceWithText ("#!/bin/sh\n"
-                                "printf '%s\\n' \"$#\" > \"" + arguments.getFullPathName() + ".part\"\n"
-                                "printf '%s' \"$1\" >> \"" + arguments.getFullPathName() + ".part\"\n"
-                                "mv \"" + arguments.getFullPathName() + ".part\" \"" + arguments.getFullPathName() + "\"\n"
-                                "i=0; while [ ! -e \"" + release.getFullPathName() + "\" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n",
-                                false, false, "\n");
-        script.setExecutePermission (true);
-
-        previousPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-        setenv ("PATH", (folder.getFolder().getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
-    }
-
-    ~FakeOpener()
-    {
-        setenv ("PATH", previousPath.toRawUTF8(), 1);
-
-        // Let the waiting openers see the release before the folder goes.
-        release.create();
-        juce::Thread::sleep (300);
-    }
-
-    TemporaryFolder folder;
-    juce::File arguments = folder.getChildFile ("arguments"), release = folder.getChildFile ("release");
-    juce::String previousPath;
-};
-
 TEST (DesktopUserPromptsOpening, ThePathIsXdgOpensOnlyArgumentAndNoShellSeesIt)
 {
     FakeOpener opener;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    What the About box says: the program's version, the commit it was built
+    from (taken when the program is built; "0000000" when the source was no
+    git checkout) and the notice with the credits of the libraries it uses.
+
+    Plain functions; any thread.
+*/
+namespace TarvolinAbout
+{
+    inline constexpr const char* version = "2.1.0";
+    inline constexpr const char* title = "About tarvolin";
+
+    /** Seven lowercase hex digits. */
+    juce::String getSourceRevision();
+
+    /** The notice and the credits, one line each. */
+    juce::String getNotice();
+
+    /** "\n Version: 2.1.0 (rev. 1234abc)\n \n" followed by the notice. */
+    juce::String getMessage();
+}
