@@ -47,11 +47,16 @@ set(TARVOLIN_THREADED_TESTS_tarvolin_ui_tests
     DesktopUserPromptsTest.AJobRunsInTheSkinnedProgressWindowAndCancelStopsIt
     DesktopUserPromptsOpening.ThePathIsXdgOpensOnlyArgumentAndNoShellSeesIt)
 
-# The main component with its overview pool and jobs; the hand-over
-# between a first and a second start, whose listener and connections run
-# threads of their own.
+# The main component with its overview pool, its commands' flows and jobs,
+# its knobs and drops, and the thread that waits for the system's opener;
+# the hand-over between a first and a second start, whose listener and
+# connections run threads of their own.
 set(TARVOLIN_THREADED_TESTS_tarvolin_app_tests
     MainWindowTest.*
+    MainComponentTest.*
+    CommandHandlersTest.*
+    FileDropTest.*
+    HelpOnTheDesktopTest.*
     SingleInstance.*
     SecondStart.*)
 
