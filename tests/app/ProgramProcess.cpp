@@ -12,7 +12,8 @@
 extern char** environ;
 
 ProgramProcess::ProgramProcess (const juce::StringArray& arguments, const juce::File& workingFolder,
-                                const juce::File& home, const juce::File& errors)
+                                const juce::File& home, const juce::File& errors,
+                                const juce::StringPairArray& replacedVariables)
     : errorFile (errors)
 {
     const auto program = getProgram().getFullPathName().toStdString();
@@ -24,11 +25,15 @@ ProgramProcess::ProgramProcess (const juce::StringArray& arguments, const juce::
 
     std::vector<std::string> environment { "HOME=" + home.getFullPathName().toStdString() };
 
+    for (const auto& name : replacedVariables.getAllKeys())
+        environment.push_back ((name + "=" + replacedVariables[name]).toStdString());
+
     for (char** entry = environ; *entry != nullptr; ++entry)
     {
         const std::string variable (*entry);
+        const auto name = juce::String (variable).upToFirstOccurrenceOf ("=", false, false);
 
-        if (variable.rfind ("HOME=", 0) != 0 && variable.rfind ("XDG_CONFIG_HOME=", 0) != 0)
+        if (name != "HOME" && name != "XDG_CONFIG_HOME" && ! replacedVariables.getAllKeys().contains (name))
             environment.push_back (variable);
     }
 

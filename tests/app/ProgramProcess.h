@@ -7,13 +7,14 @@
 /**
     The real program started as a child process of a test: its own working
     folder, its own HOME, its arguments one by one, its standard error kept
-    in a file. Stopped only by its own process id.
+    in a file. Stopped only by its own process id. Variables of the test's
+    environment may be replaced (DISPLAY, PATH ...).
 */
 class ProgramProcess
 {
 public:
     ProgramProcess (const juce::StringArray& arguments, const juce::File& workingFolder, const juce::File& home,
-                    const juce::File& errorFile);
+                    const juce::File& errorFile, const juce::StringPairArray& environment = {});
 
     /** Kills the process when it still runs. */
     ~ProgramProcess();

@@ -1,6 +1,8 @@
 // The two guides that the help commands open, read back as a user's PDF
 // viewer would: they are PDFs with pages and their fonts inside, and the
-// manual names every menu item and key of the program.
+// manual names every menu item and key of the program's command table.
+#include "app/TarvolinCommands.h"
+#include "app/TarvolinHelpMenu.h"
 #include "engine/files/ResourceFiles.h"
 
 #include <gtest/gtest.h>
@@ -19,49 +21,75 @@ const Guide guides[] = {
     { "./Resources/tarvolinManual.pdf", "Tarvolin Manual" },
 };
 
-/** The menu bar, menu by menu, with the key that does the same as each item.
-    It mirrors the program's command table; an item or key added there
-    belongs here and in the manual. */
-struct MenuEntry
-{
-    const char* menu;
-    const char* item;
-    const char* key;
-};
-
-const MenuEntry menuBar[] = {
-    { "File", "New Group", "Ctrl+N" },
-    { "File", "Open Group(s)", "Ctrl+O" },
-    { "File", "Recent Files", "" },
-    { "File", "Save Group", "Ctrl+S" },
-    { "File", "Save Group as...", "Ctrl+Shift+S" },
-    { "File", "Save All Groups", "" },
-    { "File", "Settings", "" },
-    { "File", "Quit", "Ctrl+Q" },
-    { "Import", "Import Track(s)", "Ctrl+I" },
-    { "Import", "Import Folder(s)", "Ctrl+F" },
-    { "Import", "Import Track(s) from VRK", "Ctrl+D" },
-    { "Analyze", "Analyze Group", "Ctrl+P" },
-    { "Analyze", "Analyze Group(s)", "Ctrl+Shift+P" },
-    { "Export", "Export Track", "Ctrl+E" },
-    { "Export", "Export Group", "Ctrl+X" },
-    { "Export", "Export All Groups", "Ctrl+Shift+X" },
-    { "Help", "About Tarvolin", "" },
-    { "Help", "QuickStartGuide", "" },
-    { "Help", "Documentation", "" },
-    { "Help", "Online Help", "" },
-};
-
-/** Keys of the main window that no menu item shows. */
-const char* const keysWithoutItems[] = { "Space", "Ctrl+W", "Escape", "Delete" };
-
-/** The menus of the help button and of the two lists. */
+/** The menus of the two lists (the help button's menu comes from its own table). */
 const char* const otherMenuItems[] = {
-    "Open Manual...", "Product Info...", "Download Updates...", "Ostrevane Website...", "Tarvolin Website...",
     "Rename", "Duplicate", "Close",
     "Copy To New Group", "Copy Track Settings", "Paste Track Settings", "Export Selected Tracks", "Show in Explorer",
     "New Group", "Open Group",
 };
+
+/** Keys of the lists, which are no commands of the main window. */
+const char* const listKeys[] = { "Delete" };
+
+/** A key as the manual writes it: "Ctrl+Shift+X", "Space", "Escape". */
+juce::String keyText (const juce::KeyPress& key)
+{
+    auto parts = juce::StringArray::fromTokens (key.getTextDescription(), "+", "");
+    parts.trim();
+    parts.removeEmptyStrings();
+
+    for (auto& part : parts)
+        part = part == "spacebar" ? juce::String ("Space") : part.substring (0, 1).toUpperCase() + part.substring (1);
+
+    return parts.joinIntoString ("+");
+}
+
+/** The key that does what the menu item does: its own, or that of the
+    dialog command it posts (the one of the same name). Empty: none. */
+juce::String keyOfMenuItem (juce::CommandID id)
+{
+    const auto* item = TarvolinCommands::find (id);
+
+    if (item->defaultKey.isValid())
+        return keyText (item->defaultKey);
+
+    for (const auto& command : TarvolinCommands::getAll())
+        if (juce::String (command.shortName) == item->shortName && command.defaultKey.isValid())
+            return keyText (command.defaultKey);
+
+    return {};
+}
+
+/** The names of every command item of the menu bar. */
+juce::StringArray menuItemNames()
+{
+    juce::StringArray names;
+
+    for (int menu = 0; menu < TarvolinCommands::getMenuNames().size(); ++menu)
+        for (const auto& entry : TarvolinCommands::getMenuEntries (menu))
+            if (entry.kind == TarvolinCommands::MenuEntry::Kind::command)
+                names.addIfNotAlreadyThere (TarvolinCommands::find (entry.id)->shortName);
+
+    return names;
+}
+
+/** Keys of commands that no menu item stands for: the defaults and the keys
+    the main component adds. */
+juce::StringArray keysWithoutItems()
+{
+    const auto items = menuItemNames();
+    juce::StringArray keys;
+
+    for (const auto& command : TarvolinCommands::getAll())
+        if (command.defaultKey.isValid() && ! items.contains (command.shortName))
+            keys.addIfNotAlreadyThere (keyText (command.defaultKey));
+
+    for (const auto& added : TarvolinCommands::getAddedKeys())
+        if (! items.contains (TarvolinCommands::find (added.id)->shortName))
+            keys.addIfNotAlreadyThere (keyText (added.key));
+
+    return keys;
+}
 
 juce::File findGuide (const char* path)
 {
@@ -149,24 +177,52 @@ TEST (UserGuidesTest, BothGuidesArePdfsWithPagesTheirTitleAndTheirFontsInside)
     }
 }
 
-TEST (UserGuidesTest, TheManualNamesEveryMenuItemAndKey)
+TEST (UserGuidesTest, TheManualNamesEveryMenuItemAndKeyOfTheCommandTable)
 {
     const auto text = readText (findGuide ("./Resources/tarvolinManual.pdf"));
     ASSERT_TRUE (text.contains ("Tarvolin Manual"));
 
-    for (const auto& entry : menuBar)
-    {
-        SCOPED_TRACE (juce::String (entry.menu) + " > " + entry.item);
-        EXPECT_TRUE (text.contains (" " + juce::String (entry.menu) + " "));
-        EXPECT_TRUE (text.contains (entry.item));
+    // The table the program builds its menus and keys from.
+    const auto& menuNames = TarvolinCommands::getMenuNames();
+    ASSERT_FALSE (menuNames.isEmpty());
 
-        // The item's row names its key.
-        if (*entry.key != 0)
-            EXPECT_TRUE (text.contains (" " + juce::String (entry.item) + " " + entry.key + " ")) << entry.key;
+    for (int menu = 0; menu < menuNames.size(); ++menu)
+    {
+        SCOPED_TRACE (menuNames[menu]);
+        EXPECT_TRUE (text.contains (" " + menuNames[menu] + " "));
+        ASSERT_FALSE (TarvolinCommands::getMenuEntries (menu).empty());
+
+        for (const auto& entry : TarvolinCommands::getMenuEntries (menu))
+        {
+            if (entry.kind == TarvolinCommands::MenuEntry::Kind::recentFiles)
+                EXPECT_TRUE (text.contains (TarvolinCommands::recentFilesMenuName));
+
+            if (entry.kind != TarvolinCommands::MenuEntry::Kind::command)
+                continue;
+
+            const juce::String item (TarvolinCommands::find (entry.id)->shortName);
+            const auto key = keyOfMenuItem (entry.id);
+            SCOPED_TRACE (item);
+            EXPECT_TRUE (text.contains (item));
+
+            // The item's row names its key.
+            if (key.isNotEmpty())
+                EXPECT_TRUE (text.contains (" " + item + " " + key + " ")) << key;
+        }
     }
 
-    for (const auto* key : keysWithoutItems)
+    const auto keys = keysWithoutItems();
+    EXPECT_TRUE (keys.contains ("Space") && keys.contains ("Ctrl+W") && keys.contains ("Escape")) << keys.joinIntoString (", ");
+
+    for (const auto& key : keys)
+        EXPECT_TRUE (text.contains (" " + key + " ")) << key;
+
+    for (const auto* key : listKeys)
         EXPECT_TRUE (text.contains (" " + juce::String (key) + " ")) << key;
+
+    for (const auto& item : TarvolinHelpMenu::getItems())
+        if (! item.separator)
+            EXPECT_TRUE (text.contains (item.text)) << item.text;
 
     for (const auto* item : otherMenuItems)
         EXPECT_TRUE (text.contains (item)) << item;
