@@ -60,8 +60,8 @@ set(TARVOLIN_THREADED_TESTS_tarvolin_app_tests
     SingleInstance.*
     SecondStart.*)
 
-# Not the tests on a real JACK device (tarvolin_device_tests and the ui and
-# app device tests): the framework's JACK device races on its channel masks
+# Not the tests on a real JACK device (tarvolin_device_tests, the ui and
+# app device tests and the end-to-end run): the framework's JACK device races on its channel masks
 # in its first callbacks, and JACK ends its process thread with an
 # asynchronous cancel. A cancel that lands while the sanitizer handles that
 # race (holding its thread list) leaves the list locked, and closing the
