@@ -22,6 +22,18 @@ install_missing_packages() {
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# The tests that run more than one thread (tests/ThreadedTests.cmake), in a
+# ThreadSanitizer build of their programs alone; any report fails the test.
+run_threaded_tests_under_tsan() {
+    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVOLIN_TSAN=ON
+    cmake --build build/tsan --target tarvolin_threaded_tests -j "$jobs"
+    # OpenBLAS's own threads are not instrumented: one thread is enough here.
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
+    OPENBLAS_NUM_THREADS=1 \
+        xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+            ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 900
+}
+
 jobs=$(nproc)
 export CCACHE_SLOPPINESS=time_macros
 # Paths inside the checkout hash relative, so clones and worktrees share the cache.
@@ -52,6 +64,7 @@ case "${1:-}" in
             cmake --build build/fuzz -j "$jobs"
             ctest --test-dir build/fuzz --output-on-failure -j "$jobs"
         fi
+        run_threaded_tests_under_tsan
         ;;
     *)
         echo "usage: $0 run [files...] | $0 test" >&2

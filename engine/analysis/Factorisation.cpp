@@ -66,9 +66,37 @@ struct Factorisation::WorkerScratch
     float tail[lanes] {};
 };
 
-Factorisation::Factorisation (int numThreads, ChunkArithmetic chunkArithmetic)
-    : workers (numThreads), arithmetic (chunkArithmetic)
+Factorisation::Factorisation (int numThreads, ChunkArithmetic chunkArithmetic, InstructionSet set)
+    : workers (numThreads), arithmetic (chunkArithmetic), instructionSet (set)
 {
+}
+
+Factorisation::InstructionSet Factorisation::getWidestInstructionSet() noexcept
+{
+   #if defined (__x86_64__)
+    __builtin_cpu_init();
+
+    // The levels as the compiler's own dispatch tests them; clang knows only
+    // the single features.
+    #if defined (__clang__)
+     const bool v3 = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma")
+                      && __builtin_cpu_supports ("bmi") && __builtin_cpu_supports ("bmi2");
+     const bool v4 = v3 && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512bw")
+                      && __builtin_cpu_supports ("avx512cd") && __builtin_cpu_supports ("avx512dq")
+                      && __builtin_cpu_supports ("avx512vl");
+    #else
+     const bool v3 = __builtin_cpu_supports ("x86-64-v3");
+     const bool v4 = __builtin_cpu_supports ("x86-64-v4");
+    #endif
+
+    if (v4)
+        return InstructionSet::x86_64_v4;
+
+    if (v3)
+        return InstructionSet::x86_64_v3;
+   #endif
+
+    return InstructionSet::baseline;
 }
 
 Factorisation::~Factorisation() = default;
@@ -277,46 +305,82 @@ namespace
         }
     }
 
-    // The fused loops compiled once per instruction set, picked at load time;
-    // flatten inlines the loops into each copy. Without contraction into
-    // fused multiply-adds every copy computes the same values.
-   #if defined (__clang__)
-    // clang refuses target_clones beside flatten; its only builds here are the
-    // fuzz targets, which never run the analysis.
-    #define TARVOLIN_VECTOR_CLONES
-   #else
-    #define TARVOLIN_VECTOR_CLONES __attribute__ ((target_clones ("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten))
+    // The fused loops compiled once per instruction set; flatten inlines the
+    // loops into each copy. Without contraction into fused multiply-adds every
+    // copy computes the same values. The copy is picked when a factorisation is
+    // made, not by the loader: resolvers that the loader runs come before any
+    // sanitizer's runtime is set up.
+    using ChunkKernel = void (*) (const ChunkView&, std::int64_t, std::int64_t, float*, float*, Lanes*, float*);
+
+    struct ChunkKernels
+    {
+        ChunkKernel activationTen, activationAny, basisTen, basisAny;
+    };
+
+    template <int FixedK>
+    __attribute__ ((flatten))
+    void activationTermsBaseline (const ChunkView& c, std::int64_t first, std::int64_t end,
+                                  float* num, float* den, Lanes* accumulators, float* tail)
+    {
+        activationTermsFused<FixedK> (c, first, end, num, den, accumulators, tail);
+    }
+
+    template <int FixedK>
+    __attribute__ ((flatten))
+    void basisTermsBaseline (const ChunkView& c, std::int64_t first, std::int64_t end,
+                             float* partialNum, float* partialDen, Lanes* accumulators, float* tail)
+    {
+        basisTermsFused<FixedK> (c, first, end, partialNum, partialDen, accumulators, tail);
+    }
+
+   #if defined (__x86_64__)
+    template <int FixedK>
+    __attribute__ ((target ("arch=x86-64-v3"), flatten))
+    void activationTermsV3 (const ChunkView& c, std::int64_t first, std::int64_t end,
+                            float* num, float* den, Lanes* accumulators, float* tail)
+    {
+        activationTermsFused<FixedK> (c, first, end, num, den, accumulators, tail);
+    }
+
+    template <int FixedK>
+    __attribute__ ((target ("arch=x86-64-v3"), flatten))
+    void basisTermsV3 (const ChunkView& c, std::int64_t first, std::int64_t end,
+                       float* partialNum, float* partialDen, Lanes* accumulators, float* tail)
+    {
+        basisTermsFused<FixedK> (c, first, end, partialNum, partialDen, accumulators, tail);
+    }
+
+    template <int FixedK>
+    __attribute__ ((target ("arch=x86-64-v4"), flatten))
+    void activationTermsV4 (const ChunkView& c, std::int64_t first, std::int64_t end,
+                            float* num, float* den, Lanes* accumulators, float* tail)
+    {
+        activationTermsFused<FixedK> (c, first, end, num, den, accumulators, tail);
+    }
+
+    template <int FixedK>
+    __attribute__ ((target ("arch=x86-64-v4"), flatten))
+    void basisTermsV4 (const ChunkView& c, std::int64_t first, std::int64_t end,
+                       float* partialNum, float* partialDen, Lanes* accumulators, float* tail)
+    {
+        basisTermsFused<FixedK> (c, first, end, partialNum, partialDen, accumulators, tail);
+    }
    #endif
 
-    TARVOLIN_VECTOR_CLONES
-    void activationTermsFusedTen (const ChunkView& c, std::int64_t first, std::int64_t end,
-                                  float* num, float* den, Lanes* accumulators, float* tail)
+    ChunkKernels getChunkKernels ([[maybe_unused]] Factorisation::InstructionSet set) noexcept
     {
-        activationTermsFused<10> (c, first, end, num, den, accumulators, tail);
-    }
+        using Set = Factorisation::InstructionSet;
 
-    TARVOLIN_VECTOR_CLONES
-    void activationTermsFusedAny (const ChunkView& c, std::int64_t first, std::int64_t end,
-                                  float* num, float* den, Lanes* accumulators, float* tail)
-    {
-        activationTermsFused<0> (c, first, end, num, den, accumulators, tail);
-    }
+       #if defined (__x86_64__)
+        if (set == Set::x86_64_v4)
+            return { activationTermsV4<10>, activationTermsV4<0>, basisTermsV4<10>, basisTermsV4<0> };
 
-    TARVOLIN_VECTOR_CLONES
-    void basisTermsFusedTen (const ChunkView& c, std::int64_t first, std::int64_t end,
-                             float* partialNum, float* partialDen, Lanes* accumulators, float* tail)
-    {
-        basisTermsFused<10> (c, first, end, partialNum, partialDen, accumulators, tail);
-    }
+        if (set == Set::x86_64_v3)
+            return { activationTermsV3<10>, activationTermsV3<0>, basisTermsV3<10>, basisTermsV3<0> };
+       #endif
 
-    TARVOLIN_VECTOR_CLONES
-    void basisTermsFusedAny (const ChunkView& c, std::int64_t first, std::int64_t end,
-                             float* partialNum, float* partialDen, Lanes* accumulators, float* tail)
-    {
-        basisTermsFused<0> (c, first, end, partialNum, partialDen, accumulators, tail);
+        return { activationTermsBaseline<10>, activationTermsBaseline<0>, basisTermsBaseline<10>, basisTermsBaseline<0> };
     }
-
-    #undef TARVOLIN_VECTOR_CLONES
 
     // The model of a chunk on the BLAS, then its two quotients in place.
     void chunkQuotientsBlas (const ChunkView& c, std::int64_t first, std::int64_t end,
@@ -342,6 +406,7 @@ void Factorisation::runActivationTerms (const Problem& p)
     const ChunkView view { p.v, arithmetic == ChunkArithmetic::blas ? p.w : paddedBasis.data(), p.h,
                            p.m, paddedRows, p.k, p.epsilon };
     const auto numChunks = (int) ((p.f + activationChunkFrames - 1) / activationChunkFrames);
+    const auto kernels = getChunkKernels (instructionSet);
 
     workers.run (numChunks, [&] (int chunk, int worker)
     {
@@ -356,13 +421,10 @@ void Factorisation::runActivationTerms (const Problem& p)
             MatrixProducts::multiplyTransposedA (p.w, s.q1.data(), numerators.data() + first * p.k, p.k, frames, p.m);
             MatrixProducts::multiplyTransposedA (p.w, s.q2.data(), denominators.data() + first * p.k, p.k, frames, p.m);
         }
-        else if (p.k == 10)
-        {
-            activationTermsFusedTen (view, first, end, numerators.data(), denominators.data(), s.accumulators.get(), s.tail);
-        }
         else
         {
-            activationTermsFusedAny (view, first, end, numerators.data(), denominators.data(), s.accumulators.get(), s.tail);
+            const auto kernel = p.k == 10 ? kernels.activationTen : kernels.activationAny;
+            kernel (view, first, end, numerators.data(), denominators.data(), s.accumulators.get(), s.tail);
         }
     });
 }
@@ -372,6 +434,7 @@ void Factorisation::runBasisTerms (const Problem& p)
     const ChunkView view { p.v, arithmetic == ChunkArithmetic::blas ? p.w : paddedBasis.data(), p.h,
                            p.m, paddedRows, p.k, p.epsilon };
     const auto partialSize = (size_t) p.k * (size_t) paddedRows;
+    const auto kernels = getChunkKernels (instructionSet);
 
     workers.run (numBasisChunks, [&] (int chunk, int worker)
     {
@@ -389,13 +452,10 @@ void Factorisation::runBasisTerms (const Problem& p)
             MatrixProducts::multiplyTransposedB (s.q1.data(), h, partialNum, p.m, p.k, frames);
             MatrixProducts::multiplyTransposedB (s.q2.data(), h, partialDen, p.m, p.k, frames);
         }
-        else if (p.k == 10)
-        {
-            basisTermsFusedTen (view, first, end, partialNum, partialDen, s.accumulators.get(), s.tail);
-        }
         else
         {
-            basisTermsFusedAny (view, first, end, partialNum, partialDen, s.accumulators.get(), s.tail);
+            const auto kernel = p.k == 10 ? kernels.basisTen : kernels.basisAny;
+            kernel (view, first, end, partialNum, partialDen, s.accumulators.get(), s.tail);
         }
     });
 

@@ -42,7 +42,15 @@ public:
         registers, or the BLAS on every chunk (kept to compare speed). */
     enum class ChunkArithmetic { fusedLoops, blas };
 
-    explicit Factorisation (int numThreads, ChunkArithmetic arithmetic = ChunkArithmetic::fusedLoops);
+    /** The instruction sets the fused loops are compiled for. Every copy
+        computes the same values; wider ones are faster. */
+    enum class InstructionSet { baseline, x86_64_v3, x86_64_v4 };
+
+    /** The widest set this processor runs. */
+    static InstructionSet getWidestInstructionSet() noexcept;
+
+    explicit Factorisation (int numThreads, ChunkArithmetic arithmetic = ChunkArithmetic::fusedLoops,
+                            InstructionSet instructionSet = getWidestInstructionSet());
     ~Factorisation();
 
     /** The start values: one Gaussian sequence (mean 0, deviation 1) fills W
@@ -75,6 +83,7 @@ private:
 
     ChunkWorkers workers;
     ChunkArithmetic arithmetic;
+    InstructionSet instructionSet;
 
     std::vector<float> numerators, denominators;         // K x F: the H half's terms
     std::vector<float> paddedBasis;                      // K columns of paddedRows, zero below M

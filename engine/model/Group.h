@@ -201,15 +201,18 @@ public:
     void queueOverviewJob()                                  { overviewJob->queue(); }
 
     /** Takes the overview job off the pool (doing a queued one's refresh
-        here) or waits for a running one: before a flow changes the group's
-        tracks or records, which the job reads and writes. Message thread. */
+        here, taking a finished one's result in) or waits for a running one:
+        before a flow changes the group's tracks or records, which the job
+        reads. Message thread. */
     void takeOverviewJobOffPool()                            { overviewJob->takeOffPool(); }
 
-    /** The overview job itself, e.g. to queue it on a pool by hand. */
+    /** The overview job itself, e.g. to queue it on a pool by hand (it then
+        renders the track that the last queueOverviewJob picked). */
     GroupOverviewJob& getOverviewJob() noexcept              { return *overviewJob; }
 
-    /** The overview job's work: the selected track's processed overview, when
-        it is imported and processed, and a change broadcast. */
+    /** The overview job's work done at once, on the calling thread: the
+        selected track's processed overview, when it is imported and
+        processed, and a change broadcast. */
     void renderSelectedTrackOverview();
 
     //==============================================================================

@@ -175,35 +175,48 @@ void Track::computeOverview()
 void Track::updateProcessedOverview()
 {
     allocateOverviewBuffers();
+    record.processedPeak = renderProcessedOverview (getKnobValues(), processedOverview.data(), residualOverview.data());
+}
 
-    const auto knobs = getKnobValues();
+float Track::renderProcessedOverview (KnobValues knobs, float* processed, float* residual) const
+{
+    std::fill (processed, processed + overviewSize, 0.0f);
+    std::fill (residual, residual + overviewSize, 0.0f);
+
+    if (overview.empty())
+        return 0.0f;
+
     const RenderGains gains (knobs.focus, knobs.fine);
-
-    std::fill (processedOverview.begin(), processedOverview.end(), 0.0f);
-    std::fill (residualOverview.begin(), residualOverview.end(), 0.0f);
 
     for (int j = 0; j < numStoredLayers; ++j)
     {
         const auto weight = gains.getLayerWeight (j);
-
-        if (weight == 0.0f)
-            continue;
-
         const auto& layerOverview = layerOverviews[(size_t) j];
 
+        if (weight == 0.0f || layerOverview.empty())
+            continue;
+
         for (size_t k = 0; k < (size_t) overviewSize; ++k)
-            processedOverview[k] += weight == 1.0f ? layerOverview[k] : weight * layerOverview[k];
+            processed[k] += weight == 1.0f ? layerOverview[k] : weight * layerOverview[k];
     }
 
     float processedPeak = 0.0f;
 
     for (size_t k = 0; k < (size_t) overviewSize; ++k)
     {
-        residualOverview[k] = overview[k] - processedOverview[k];
-        processedOverview[k] += gains.getFineGain() * residualOverview[k];
-        processedPeak = juce::jmax (processedPeak, std::abs (processedOverview[k]));
+        residual[k] = overview[k] - processed[k];
+        processed[k] += gains.getFineGain() * residual[k];
+        processedPeak = juce::jmax (processedPeak, std::abs (processed[k]));
     }
 
+    return processedPeak;
+}
+
+void Track::setProcessedOverview (const float* processed, const float* residual, float processedPeak)
+{
+    allocateOverviewBuffers();
+    std::copy (processed, processed + overviewSize, processedOverview.begin());
+    std::copy (residual, residual + overviewSize, residualOverview.begin());
     record.processedPeak = processedPeak;
 }
 
@@ -327,7 +340,9 @@ JobOutcome Track::readSourceSamples (int trackIndex, const juce::String& storage
 //==============================================================================
 KnobValues Track::getKnobValues() const noexcept
 {
-    if (isSetBSelected())
+    const juce::SpinLock::ScopedLockType scope (knobLock);
+
+    if (record.abSelector != 0.0f)
         return { record.focusB, record.fineB, record.bypassB != 0.0f };
 
     return { record.focusA, record.fineA, record.bypassA != 0 };
@@ -335,7 +350,8 @@ KnobValues Track::getKnobValues() const noexcept
 
 void Track::setKnobValues (float focus, float fine, bool bypass) noexcept
 {
-    const bool setB = isSetBSelected();
+    const juce::SpinLock::ScopedLockType scope (knobLock);
+    const bool setB = record.abSelector != 0.0f;
 
     if (focus != KnobValues::unchanged)
         (setB ? record.focusB : record.focusA) = focus;
@@ -351,8 +367,15 @@ void Track::setKnobValues (float focus, float fine, bool bypass) noexcept
 
 bool Track::toggleABSetup() noexcept
 {
+    const juce::SpinLock::ScopedLockType scope (knobLock);
     record.abSelector = record.abSelector == 0.0f ? 1.0f : 0.0f;
-    return isSetBSelected();
+    return record.abSelector != 0.0f;
+}
+
+bool Track::isSetBSelected() const noexcept
+{
+    const juce::SpinLock::ScopedLockType scope (knobLock);
+    return record.abSelector != 0.0f;
 }
 
 bool Track::setDrumType (DrumType newType) noexcept

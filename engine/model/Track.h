@@ -21,8 +21,11 @@
     becomes empty when the track is deleted.
 
     Threads: the group and the jobs call these on the message thread or on a
-    job's thread while the message thread waits; the group serialises the
-    processed-overview update on its thread pool with knob changes.
+    job's thread while the message thread waits. The knob values are also
+    read by the audio thread and the overview job's pool thread: they sit
+    behind a spin lock held only for the few values of a set. The overview
+    job renders on its pool thread into buffers of its own and hands the
+    result to setProcessedOverview on the message thread.
 */
 class Track : public juce::ChangeBroadcaster
 {
@@ -67,6 +70,14 @@ public:
     /** Applies the render law at the selected knob set to the overview points. */
     void updateProcessedOverview();
 
+    /** The render law at these knobs applied to the overview points, written
+        into processed and residual (overviewSize floats each); returns the
+        processed peak. Changes nothing of the track. */
+    float renderProcessedOverview (KnobValues knobs, float* processed, float* residual) const;
+
+    /** Takes in a processed and residual overview and their peak. */
+    void setProcessedOverview (const float* processed, const float* residual, float processedPeak);
+
     /** A new track with this track's path, record and metadata that takes over
         its samples and layers and copies its overviews. */
     std::unique_ptr<Track> copyIntoNewTrack();
@@ -101,7 +112,7 @@ public:
     /** Switches between sets A and B; returns true when set B is now selected. */
     bool toggleABSetup() noexcept;
 
-    bool isSetBSelected() const noexcept                   { return record.abSelector != 0.0f; }
+    bool isSetBSelected() const noexcept;
 
     //==============================================================================
     const juce::String& getPath() const noexcept           { return path; }
@@ -157,6 +168,7 @@ private:
     juce::StringPairArray metadata { true };
     bool savedProcessed = false;
     std::vector<float> processedOverview, residualOverview;
+    juce::SpinLock knobLock;
     bool imported = false;
     juce::String path;
 

@@ -118,7 +118,9 @@ TEST_F (MainComponentTest, AFastKnobRunQueuesOneJobAndTheOverviewEndsAtTheLastVa
 
     const auto atFour = overviewAt (workspace(), file, 4.0f, fine);
     ASSERT_FALSE (atFour.empty());
-    EXPECT_TRUE (MessagePump::until ([&] { return copyOverview (group.getSelectedTrackProcessedOverview()) == atFour; }));
+    // The job leaves the pool a moment after its result is taken in.
+    EXPECT_TRUE (MessagePump::until ([&] { return copyOverview (group.getSelectedTrackProcessedOverview()) == atFour
+                                                  && pool.getNumJobs() == 0; }));
 
     // Moves while a job holds the pool add no job; once it is done, the
     // overview is brought to the last value once more.

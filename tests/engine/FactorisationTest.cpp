@@ -270,6 +270,39 @@ TEST (Factorisation, SameResultsOnEveryRunAndForAnyThreadCount)
     }
 }
 
+TEST (Factorisation, EveryInstructionSetCopyGivesTheSameValues)
+{
+    using Set = Factorisation::InstructionSet;
+    const auto widest = Factorisation::getWidestInstructionSet();
+
+    // Ten components take the loops made for ten, seven the general ones.
+    for (int components : { 10, 7 })
+    {
+        const Problem start (150, 700, components);
+
+        const auto run = [&] (Set set)
+        {
+            auto p = start;
+            Factorisation factorisation (3, Factorisation::ChunkArithmetic::fusedLoops, set);
+            EXPECT_TRUE (factorisation.factorise (p.v.data(), p.w.data(), p.h.data(), p.m, p.f, p.k, settingsFor (50.0f, 3)));
+            return p;
+        };
+
+        const auto baseline = run (Set::baseline);
+
+        for (auto set : { Set::x86_64_v3, Set::x86_64_v4 })
+        {
+            if (set > widest)
+                continue;
+
+            SCOPED_TRACE (testing::Message() << components << " components, set " << (int) set);
+            const auto wider = run (set);
+            EXPECT_EQ (wider.w, baseline.w);
+            EXPECT_EQ (wider.h, baseline.h);
+        }
+    }
+}
+
 TEST (Factorisation, FindsPlantedComponentsAgain)
 {
     // Four spectra with separate peaks, switched on and off at random.

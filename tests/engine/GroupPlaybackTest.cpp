@@ -95,6 +95,9 @@ struct GroupPlaybackTest : testing::Test
     {
         for (int attempt = 0; attempt < 100; ++attempt)
         {
+            // A block that runs dry after a loop wrap has moved on already:
+            // pulled only once the ring holds a whole block, it cannot.
+            waitForBuffered (numSamples);
             const auto misses = group->getNumUnderruns();
             auto block = pull (numSamples, throughTransport);
 

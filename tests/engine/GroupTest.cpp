@@ -4,6 +4,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace
 {
@@ -471,5 +472,82 @@ TEST_F (GroupTest, AGroupLeavesItsThreadPoolBeforeItGoes)
     }
 
     EXPECT_TRUE (pool.removeAllJobs (false, 5000));
+}
+
+TEST_F (GroupTest, TheOverviewJobRendersOnItsPoolAndTheMessageThreadTakesTheResultIn)
+{
+    juce::ThreadPool pool (1);
+    auto group = makeNewGroup (&pool);
+    group->insertTrack (makeTrack ("/snare.wav", 16384, true, 1), DrumType::snare, 1);
+    auto& track = *group->getSelectedTrack();
+
+    const auto shown = [&] { return std::vector<float> (track.getProcessedOverview(), track.getProcessedOverview() + Track::overviewSize); };
+    const auto deliverMessages = [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); };
+    const auto waitForPool = [&]
+    {
+        for (int waited = 0; pool.getNumJobs() > 0 && waited < 5000; waited += 2)
+            juce::Thread::sleep (2);
+    };
+
+    // Knobs and A/B as fast as a hand moves them, each queueing the job as
+    // the workspace does, while the waveform reads what is shown and the
+    // message loop runs now and then.
+    juce::Random random (3);
+    double sum = 0.0;
+
+    for (int i = 0; i < 3000; ++i)
+    {
+        if (random.nextInt (4) == 0)
+            group->toggleABSetup();
+        else
+            group->setSelectedTrackKnobs (5.0f * random.nextFloat(), random.nextFloat(), false);
+
+        group->queueOverviewJob();
+        sum += (double) track.getProcessedOverview()[(size_t) random.nextInt (Track::overviewSize)];
+
+        if (i % 200 == 0)
+            deliverMessages();
+    }
+
+    EXPECT_TRUE (std::isfinite (sum));
+    waitForPool();
+    deliverMessages();
+
+    // One job: the track keeps its overview until the message thread takes
+    // the result in, then shows the render at its knobs and tells so.
+    struct Broadcasts : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override     { ++count; }
+        int count = 0;
+    } broadcasts;
+
+    group->addChangeListener (&broadcasts);
+    group->setSelectedTrackKnobs (2.5f, 0.25f, false);
+    const auto before = shown();
+    group->queueOverviewJob();
+    waitForPool();
+    EXPECT_EQ (shown(), before);
+
+    deliverMessages();
+    std::vector<float> expected (Track::overviewSize), residual (Track::overviewSize);
+    track.renderProcessedOverview (track.getKnobValues(), expected.data(), residual.data());
+    EXPECT_EQ (shown(), expected);
+    EXPECT_NE (shown(), before);
+    EXPECT_EQ (broadcasts.count, 1);
+
+    // Taken off the pool before a flow changes the group, a finished job's
+    // result is in at once, and nothing comes in after it.
+    group->setSelectedTrackKnobs (4.0f, 0.75f, false);
+    group->queueOverviewJob();
+    waitForPool();
+    group->takeOverviewJobOffPool();
+    track.renderProcessedOverview (track.getKnobValues(), expected.data(), residual.data());
+    EXPECT_EQ (shown(), expected);
+
+    group->setSelectedTrackKnobs (1.0f, 0.5f, false);
+    deliverMessages();
+    EXPECT_EQ (shown(), expected);
+    EXPECT_EQ (broadcasts.count, 2);
+    group->removeChangeListener (&broadcasts);
 }
 }

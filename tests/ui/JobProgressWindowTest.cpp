@@ -160,6 +160,61 @@ TEST_F (JobProgressWindowTest, CancelIsHonouredAndTheWindowWaitsForTheJobToStop)
     EXPECT_EQ (window.getOutcome(), JobOutcome::cancelled);
 }
 
+TEST_F (JobProgressWindowTest, TheBarShowsTheJobsProgress)
+{
+    // Half the work, then waits to be stopped.
+    struct HalfwayJob : Job
+    {
+        juce::String getTitle() const override      { return "Halfway"; }
+
+        JobOutcome run (const JobControl& control) override
+        {
+            control.setProgress (0.5);
+
+            while (! control.stopRequested())
+                juce::Thread::sleep (5);
+
+            return JobOutcome::cancelled;
+        }
+    } job;
+
+    // What the bar draws, seen when the test paints it.
+    struct ShownValue : juce::LookAndFeel_V4
+    {
+        void drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height,
+                              double progress, const juce::String& text) override
+        {
+            shown = progress;
+            LookAndFeel_V4::drawProgressBar (g, bar, width, height, progress, text);
+        }
+
+        double shown = -1.0;
+    } look;
+
+    JobProgressWindow window (job);
+    juce::ProgressBar* bar = nullptr;
+
+    for (auto* child : window.getAlertWindow()->getChildren())
+        if (auto* found = dynamic_cast<juce::ProgressBar*> (child))
+            bar = found;
+
+    ASSERT_NE (bar, nullptr);
+    bar->setLookAndFeel (&look);
+
+    bool reachedHalfway = false;
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+    CancelWhen canceller (window, [&]
+    {
+        bar->createComponentSnapshot (bar->getLocalBounds());
+        reachedHalfway = look.shown == 0.5;
+        return reachedHalfway || juce::Time::getMillisecondCounter() > giveUpAt;
+    });
+
+    EXPECT_EQ (window.runModally(), JobOutcome::cancelled);
+    EXPECT_TRUE (reachedHalfway) << "the bar stayed at " << look.shown;
+    bar->setLookAndFeel (nullptr);
+}
+
 //==============================================================================
 TEST_F (JobProgressWindowTest, ExportsRunInTheWindowAndACancelLeavesNoFileOfTheRun)
 {

@@ -273,11 +273,13 @@ TEST_F (TarvolinWorkspaceTest, SelectingAndTogglingShowTheKnobsOfProcessedTracks
         EXPECT_TRUE (workspace.toggleABSetup());
         check ({ 4.0, 0.75, true, false, true });
 
-        // The overview follows set B once the pool has run the job.
-        for (int waited = 0; bench.pool.getNumJobs() > 0 && waited < 5000; waited += 5)
-            juce::Thread::sleep (5);
-
+        // The overview follows set B once the pool has run the job and the
+        // message thread has taken its result in.
         const auto* after = group->getTrack (0)->getProcessedOverview();
+
+        for (int waited = 0; std::equal (before.begin(), before.end(), after) && waited < 5000; waited += 5)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
         EXPECT_FALSE (std::equal (before.begin(), before.end(), after));
     }
     {

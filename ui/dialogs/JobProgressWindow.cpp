@@ -10,12 +10,16 @@ JobProgressWindow::JobProgressWindow (Job& jobToRun)
 JobOutcome JobProgressWindow::runModally()
 {
     outcome = JobOutcome::notRun;
+    jobProgress = 0.0;
+    setProgress (0.0);
+    progressHandOver.startTimer (30);
     runThread();
+    progressHandOver.stopTimer();
     return outcome;
 }
 
 void JobProgressWindow::run()
 {
-    outcome = job.run ({ [this] (double value) { setProgress (value); },
+    outcome = job.run ({ [this] (double value) { jobProgress = value; },
                          [this] { return threadShouldExit(); } });
 }

@@ -16,7 +16,9 @@
     take the whole program down), so every job must look at its stop often.
 
     Made on the caller's stack on the message thread; runModally() returns
-    when the job has ended.
+    when the job has ended. The job's progress is kept apart from the
+    window's own value, which the window's bar reads on the message thread
+    without a lock: a timer on the message thread hands it over.
 */
 class JobProgressWindow : public juce::ThreadWithProgressWindow
 {
@@ -31,10 +33,23 @@ public:
     JobOutcome getOutcome() const noexcept           { return outcome; }
 
 private:
+    /** Copies the job's progress into the window, on the message thread. */
+    class ProgressHandOver : public juce::Timer
+    {
+    public:
+        explicit ProgressHandOver (JobProgressWindow& w) : window (w) {}
+        void timerCallback() override   { window.setProgress (window.jobProgress.load()); }
+
+    private:
+        JobProgressWindow& window;
+    };
+
     void run() override;
 
     Job& job;
     std::atomic<JobOutcome> outcome { JobOutcome::notRun };
+    std::atomic<double> jobProgress { 0.0 };
+    ProgressHandOver progressHandOver { *this };
 
     JUCE_DECLARE_NON_COPYABLE (JobProgressWindow)
 };
