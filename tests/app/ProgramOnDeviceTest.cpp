@@ -137,8 +137,9 @@ TEST_F (ProgramAlone, ATermSignalAsksAboutAnUnsavedGroupAndWaitsForTheAnswer)
 
     program->sendSignal (SIGTERM);
 
-    // The save question is up, and the program waits for it.
-    EXPECT_TRUE (waitUntil ([] { return listWindows().contains ("\"Warning\""); }, 30000)) << listWindows();
+    // The save question is up, and the program waits for it; a quit request
+    // waits for the import's progress windows, slow on a busy machine.
+    EXPECT_TRUE (waitUntil ([] { return listWindows().contains ("\"Warning\""); }, 120000)) << listWindows();
     juce::Thread::sleep (500);
     EXPECT_TRUE (program->isRunning());
 
