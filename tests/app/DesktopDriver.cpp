@@ -2,6 +2,8 @@
 
 #include "XwdImage.h"
 
+#include "support/Polling.h"
+
 namespace
 {
     // Long enough for a tool on a loaded machine; a hung one is killed.
@@ -89,17 +91,7 @@ DesktopDriver::WindowId DesktopDriver::waitForWindow (const juce::String& titleP
 
 bool DesktopDriver::waitUntilGone (const juce::String& titlePattern, int timeoutMs)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! findWindows (titlePattern).isEmpty())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        juce::Thread::sleep (pollIntervalMs);
-    }
-
-    return true;
+    return pollUntil ([&] { return findWindows (titlePattern).isEmpty(); }, timeoutMs, pollIntervalMs);
 }
 
 namespace

@@ -10,6 +10,7 @@
 
 #include "app/TarvolinMainComponent.h"
 #include "engine/model/Group.h"
+#include "support/Polling.h"
 #include "support/TemporaryFolder.h"
 #include "ui/look/TarvolinLookAndFeel_WindowsMenuBar.h"
 #include "workspace/TarvolinSettings.h"
@@ -218,17 +219,7 @@ namespace
 
     bool waitFor (const std::function<bool()>& condition, int timeoutMs)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            juce::Thread::sleep (200);
-        }
-
-        return true;
+        return pollUntil (condition, timeoutMs, 200);
     }
 }
 

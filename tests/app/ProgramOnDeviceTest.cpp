@@ -6,6 +6,7 @@
 #include "app/TarvolinCommands.h"
 #include "engine/storage/RandomName.h"
 #include "support/ModalHelpers.h"
+#include "support/Polling.h"
 #include "workspace/TarvolinWorkspace.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +33,7 @@ namespace
 
     bool waitUntil (std::function<bool()> condition, int timeoutMs)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-
-            juce::Thread::sleep (50);
-        }
-
-        return true;
+        return pollUntil (condition, timeoutMs);
     }
 
     bool hasWorkingFile (const juce::File& folder)
