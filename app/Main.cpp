@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/TarvolinApplication.h"
 #include "app/UserDataFolder.h"
+#include "engine/files/Diagnostics.h"
 
 #include <iostream>
 
@@ -26,6 +27,10 @@ namespace
     };
 
     Launch launch;
+
+    // The start-up line, written by the last static initialiser before the
+    // entry point runs; from the desktop it goes nowhere.
+    [[maybe_unused]] const bool startUpLineWritten = [] { printDiagnostic ("Go for the eyes bou!"); return true; }();
 
     juce::JUCEApplicationBase* createApplication()
     {

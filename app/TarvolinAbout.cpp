@@ -13,7 +13,11 @@ juce::String getNotice()
 {
     return juce::StringArray {
         "Tarvolin reduces the bleed between the microphones of multitrack drum recordings.",
-        "Copyright (c) Tarvolin. All rights reserved.",
+        "",
+        "Copyright (c) Tarvolin.",
+        "Tarvolin is free software under the GNU General Public License, version 3 or any later version "
+            "(GPL-3.0-or-later): you may pass it on and change it under its terms. It comes with no warranty.",
+        "https://www.gnu.org/licenses/gpl-3.0.html",
         "",
         "Built with:",
         "JUCE - GNU General Public License v3 (core modules: ISC License)",

@@ -5,7 +5,8 @@
 /**
     What the About box says: the program's version, the commit it was built
     from (taken when the program is built; "0000000" when the source was no
-    git checkout) and the notice with the credits of the libraries it uses.
+    git checkout), the notice (free software under the GNU GPL, version 3 or
+    later) and the credits of the libraries it uses.
 
     Plain functions; any thread.
 */
@@ -17,7 +18,7 @@ namespace TarvolinAbout
     /** Seven lowercase hex digits. */
     juce::String getSourceRevision();
 
-    /** The notice and the credits, one line each. */
+    /** The notice and the credits, one paragraph a line. */
     juce::String getNotice();
 
     /** "\n Version: 2.1.0 (rev. 1234abc)\n \n" followed by the notice. */

@@ -150,11 +150,10 @@ void TarvolinMainComponent::handleExportAllGroups()
 
         const juce::WeakReference<Group> group (each);
 
-        // Each group beside its own sources: tracks of two groups that share
-        // a name must not replace each other.
-        const auto sourceFolder = workspace.getGroupSourceFolder (i);
-        const auto folder = chooseExportFolder (sourceFolder, "Choose a folder to export your audio...", sourceFolder,
-                                                "*.wav;*.aiff");
+        // Without a chooser every group goes into the current group's folder;
+        // the overwrite question stands between tracks that share a name.
+        const auto folder = chooseExportFolder (workspace.getDefaultExportFolder(), "Choose a folder to export your audio...",
+                                                workspace.getGroupSourceFolder (i), "*.wav;*.aiff");
 
         if (folder == juce::File() || group == nullptr)
             return;

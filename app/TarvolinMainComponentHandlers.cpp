@@ -16,6 +16,7 @@ namespace
     using Key = UserPrompts::Key;
 
     constexpr int importDialogWidth = 285, importDialogHeight = 411;
+    constexpr juce::uint32 importDialogBackground = 0xFFD3D3D3;
     constexpr const char* quickStartGuidePath = "./Resources/tarvolinQuickStartGuide.pdf";
 }
 
@@ -283,7 +284,7 @@ void TarvolinMainComponent::handleImportFromGroupFile()
 
     const auto title = "Import From Group (" + BrowserNames::getLastPathComponent (source->getStoragePath()) + ")";
 
-    if (prompts.runDialog (content, title) == 1)
+    if (prompts.runDialog (content, title, juce::Colour (importDialogBackground)) == 1)
     {
         // The tracks are imported once the dialog has gone; the message owns
         // the source from here.

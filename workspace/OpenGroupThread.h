@@ -15,8 +15,8 @@ class TarvolinWorkspace;
     (TarvolinWorkspace::openGroupWithProgress), and a cancelled job's group is
     discarded with the job.
 
-    Loading reads only the file's trailer and overviews, so it is short and
-    Cancel takes effect when it ends.
+    Loading reads only the file's trailer and overviews, so it is short, its
+    window has no progress bar, and Cancel takes effect when it ends.
 
     Made, run through UserPrompts::runJob and destroyed on the message thread;
     run() on the job's thread.
@@ -30,6 +30,7 @@ public:
     ~OpenGroupThread() override;
 
     juce::String getTitle() const override;
+    bool showsProgress() const override                     { return false; }
     JobOutcome run (const JobControl& control) override;
     juce::String getFailureMessage() const override         { return failureMessage; }
 

@@ -163,7 +163,9 @@ public:
         and adds nothing. Tells the user when the file could not be read. */
     Group* openGroupWithProgress (const juce::String& path);
 
-    /** Opens recent file id - recentFilesBaseId, on the message thread. */
+    /** Opens recent file id - recentFilesBaseId, on the message thread; an
+        entry that is open does nothing, one that is no readable group file
+        is told and stays in the list. */
     void openRecentGroup (int menuItemId);
 
     /** Adds one item per recent file that exists and is not open (id

@@ -94,11 +94,16 @@ void TarvolinWorkspace::openRecentGroup (int menuItemId)
 
     const auto path = recentFiles[menuItemId - recentFilesBaseId];
 
-    if (path.isEmpty() || isStoragePathOpen (path) || ! juce::File (path).existsAsFile())
+    if (path.isEmpty() || isStoragePathOpen (path))
         return;
 
-    if (openGroup (path) == nullptr)
-        prompts.warn (OpenGroupThread::getUnreadableMessage (path));
+    // A folder, a missing or a damaged file is told as the open in a
+    // progress window tells it. The entry stays, as a missing one always
+    // has: the file may come back.
+    juce::String whyNot;
+
+    if (openGroup (path, &whyNot) == nullptr)
+        prompts.warn (whyNot.isNotEmpty() ? whyNot : OpenGroupThread::getUnreadableMessage (path));
 }
 
 int TarvolinWorkspace::fillRecentFilesMenu (juce::PopupMenu& menu) const

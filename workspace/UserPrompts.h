@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace juce { class Component; }
+namespace juce { class Colour; class Component; }
 
 /**
     How the workspace, the browser and the shell ask the user something or run
@@ -99,9 +99,10 @@ public:
 
     //==============================================================================
     /** Runs a dialog holding the given component modally (a native title bar,
-        Escape closes it) and returns its modal result. The component stays
-        the caller's. */
-    virtual int runDialog (juce::Component& content, const juce::String& title) = 0;
+        Escape closes it, the window filled with the background colour where
+        the component leaves it free) and returns its modal result. The
+        component stays the caller's. */
+    virtual int runDialog (juce::Component& content, const juce::String& title, juce::Colour background) = 0;
 
     /** Opens a file, a folder or a web address with the desktop's handler,
         without waiting for it; false when no handler could be started. */

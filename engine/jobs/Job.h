@@ -64,6 +64,10 @@ public:
     /** False for short jobs whose window shows no Cancel button. */
     virtual bool canCancel() const                      { return true; }
 
+    /** False for jobs whose window shows no progress bar: their work cannot
+        tell how far it has come. */
+    virtual bool showsProgress() const                  { return true; }
+
     /** Does the work; returns (and keeps) its outcome. */
     virtual JobOutcome run (const JobControl& control) = 0;
 

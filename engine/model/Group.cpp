@@ -601,8 +601,9 @@ int Group::getPreviousTrackIndex() const
         if (isActive (displayOrder[(size_t) e]))
             return displayOrder[(size_t) e];
 
-    // From the first entry shown, the first entry shown.
-    const auto first = getTrackAtOrderPosition (0);
+    // From the first entry shown, track 0; when that one is removed, the
+    // first track still in the group.
+    const auto first = findFirstActiveTrack();
     return first >= 0 ? first : selectedTrack;
 }
 

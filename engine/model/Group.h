@@ -114,6 +114,10 @@ public:
     // Selection and knobs
 
     bool updatePlaybackTrack (int index);
+
+    /** The track shown one entry before the selected one, removed tracks
+        stepped over; from the first entry, track 0 (or the first track still
+        in the group when track 0 is removed). */
     int getPreviousTrackIndex() const;
     int getNextTrackIndex() const;
     Track* getSelectedTrack() const;

@@ -182,31 +182,44 @@ TEST_F (CommandHandlersTest, ExportCommandsRefuseWhatCannotBeExported)
     }
 }
 
-TEST_F (CommandHandlersTest, ExportAllPutsEachGroupBesideItsOwnSources)
+TEST_F (CommandHandlersTest, ExportAllPutsEveryGroupIntoTheCurrentGroupsFolderAskingBeforeReplacing)
 {
-    // The same track names in every group: one folder for all would let them
-    // replace each other.
+    // The same track names in every group, and the last group current: the
+    // first group's export stands where the last one's would go.
     const auto a = folder ("a"), b = folder ("b"), c = folder ("c");
     openAnalysedKit ("First", a);
     openKit ("Second", b, false, { { "Kick.wav", false } });
     openAnalysedKit ("Third", c);
-    workspace().setCurrentGroup (0);
+    ASSERT_EQ (workspace().getCurrentGroupIndex(), 2);
+    ASSERT_EQ (workspace().getDefaultExportFolder(), c);
 
     setAskForExportFolder (false);
-    perform (exportAllGroups);
 
-    EXPECT_EQ (askedSinceStart(), juce::StringArray ("The group is not analyzed."));
-    EXPECT_TRUE (prompts().getFileChoices().empty());
-    EXPECT_EQ (prompts().getJobs().size(), 2u);
+    struct Case { const char* answer; size_t exports; };
 
-    for (const auto& each : { a, c })
+    for (const auto& each : { Case { "Cancel", 1 }, Case { "Overwrite", 2 } })
     {
-        EXPECT_TRUE (each.getChildFile ("Kick_Processed.wav").existsAsFile()) << each.getFullPathName();
-        EXPECT_TRUE (each.getChildFile ("Snare_Processed.wav").existsAsFile()) << each.getFullPathName();
+        SCOPED_TRACE (each.answer);
+
+        for (const auto& file : c.findChildFiles (juce::File::findFiles, false))
+            ASSERT_TRUE (file.deleteFile());
+
+        const auto jobsBefore = prompts().getJobs().size();
+        questionsBefore = prompts().getQuestions().size();
+        prompts().pressNext (each.answer);
+        perform (exportAllGroups);
+
+        EXPECT_EQ (askedSinceStart(), juce::StringArray ({ "The group is not analyzed.",
+                                                           "Do you want to overwrite previously exported files?" }));
+        EXPECT_TRUE (prompts().getFileChoices().empty());
+        EXPECT_EQ (prompts().getJobs().size() - jobsBefore, each.exports);
+        EXPECT_TRUE (c.getChildFile ("Kick_Processed.wav").existsAsFile());
+        EXPECT_TRUE (c.getChildFile ("Snare_Processed.wav").existsAsFile());
+        EXPECT_EQ (c.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
     }
 
-    EXPECT_FALSE (b.getChildFile ("Kick.wav").exists());
-    EXPECT_EQ (b.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    for (const auto& other : { a, b })
+        EXPECT_EQ (other.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << other.getFullPathName();
 }
 
 TEST_F (CommandHandlersTest, CancellingTheSecondFolderOfExportAllKeepsTheFirstExport)
@@ -367,6 +380,7 @@ TEST_F (CommandHandlersTest, ImportFromGroupFileWithTheDialogCancelledOrConfirme
     perform (importFromVrk);
 
     EXPECT_EQ (prompts().getDialogTitles(), juce::StringArray ("Import From Group (Source Kit.vrk)"));
+    EXPECT_EQ (prompts().getDialogBackgrounds(), std::vector<juce::Colour> { juce::Colour (0xFFD3D3D3) }) << "light grey";
     EXPECT_EQ (workspace().getNumGroups(), 0);
     EXPECT_EQ (workspace().getLastViewedImportFolder(), sourceFile.getParentDirectory());
 
@@ -747,6 +761,10 @@ TEST_F (CommandHandlersTest, AboutNamesTheVersionTheRevisionAndTheCredits)
 
     for (auto* credit : { "JUCE", "FFTW", "OpenBLAS" })
         EXPECT_TRUE (about.message.contains (credit)) << credit;
+
+    EXPECT_TRUE (about.message.contains ("Tarvolin is free software")) << about.message;
+    EXPECT_TRUE (about.message.contains ("GNU General Public License, version 3 or any later version")) << about.message;
+    EXPECT_FALSE (about.message.contains ("All rights reserved"));
 }
 
 //==============================================================================

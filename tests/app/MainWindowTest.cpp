@@ -270,6 +270,40 @@ TEST_F (MainWindowTest, RecentFilesHideOpenAndMissingFilesAndKeepTheirListIndex)
     EXPECT_FALSE (findItem (main.getMenuForIndex (0, "File"), "Recent Files")->isEnabled);
 }
 
+TEST_F (MainWindowTest, ARecentEntryNamingAFolderWarnsAndTheMenuGoesOnWorking)
+{
+    const auto folder = bench->home.getChildFile ("takes");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto second = writeGroup (bench->home.getChildFile ("second.vrk"));
+
+    bench->writeSettings ({ { TarvolinWorkspace::recentFilesKey, folder.getFullPathName() + "\n" + second.getFullPathName() } });
+    bench->makeWindow();
+    auto& main = bench->getMain();
+    auto& workspace = main.getWorkspace();
+
+    const auto recentItems = [&main]
+    {
+        const auto fileMenu = main.getMenuForIndex (0, "File");
+        const auto* recent = findItem (fileMenu, "Recent Files");
+        return recent != nullptr && recent->subMenu != nullptr ? describeMenu (*recent->subMenu) : juce::StringArray();
+    };
+
+    ASSERT_EQ (recentItems(), juce::StringArray ({ "takes", "second.vrk" }));
+    const auto warningsBefore = countQuestionsTitled (bench->prompts, "Warning");
+
+    main.menuItemSelected (TarvolinWorkspace::recentFilesBaseId, 0);
+    EXPECT_EQ (countQuestionsTitled (bench->prompts, "Warning"), warningsBefore + 1);
+    EXPECT_EQ (bench->prompts.getQuestions().back().question.message,
+               "The file " + folder.getFullPathName() + " could not be opened as a group.");
+    EXPECT_EQ (workspace.getNumGroups(), 0);
+
+    // The menu is built again as before, and its other entry opens.
+    EXPECT_EQ (recentItems(), juce::StringArray ({ "takes", "second.vrk" }));
+    main.menuItemSelected (TarvolinWorkspace::recentFilesBaseId + 1, 0);
+    EXPECT_TRUE (workspace.isStoragePathOpen (second.getFullPathName()));
+    EXPECT_EQ (countQuestionsTitled (bench->prompts, "Warning"), warningsBefore + 1);
+}
+
 TEST_F (MainWindowTest, RecentFileIdsCountFromTheWholeList)
 {
     const auto first = writeGroup (bench->home.getChildFile ("first.vrk"));

@@ -113,6 +113,9 @@ TEST_F (ProgramAlone, ATermSignalQuitsCleanlyWithNothingOpen)
 
     program->sendSignal (SIGTERM);
     EXPECT_EQ (program->waitForExit (60000), 0) << program->readErrors();
+
+    // The start-up line comes first, before anything the run itself writes.
+    EXPECT_TRUE (program->readOutput().startsWith ("Go for the eyes bou!\n")) << program->readOutput();
 }
 
 TEST_F (ProgramAlone, ATermSignalAsksAboutAnUnsavedGroupAndWaitsForTheAnswer)

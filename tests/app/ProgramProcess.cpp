@@ -14,7 +14,8 @@ extern char** environ;
 ProgramProcess::ProgramProcess (const juce::StringArray& arguments, const juce::File& workingFolder,
                                 const juce::File& home, const juce::File& errors,
                                 const juce::StringPairArray& replacedVariables)
-    : errorFile (errors)
+    : errorFile (errors),
+      outputFile (errors.getSiblingFile (errors.getFileNameWithoutExtension() + "-output" + errors.getFileExtension()))
 {
     const auto program = getProgram().getFullPathName().toStdString();
 
@@ -50,12 +51,13 @@ ProgramProcess::ProgramProcess (const juce::StringArray& arguments, const juce::
 
     const auto workingPath = workingFolder.getFullPathName().toStdString();
     const auto errorPath = errorFile.getFullPathName().toStdString();
+    const auto outputPath = outputFile.getFullPathName().toStdString();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addchdir_np (&actions, workingPath.c_str());
     posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
     if (posix_spawn (&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
         pid = -1;

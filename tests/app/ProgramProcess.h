@@ -7,8 +7,9 @@
 /**
     The real program started as a child process of a test: its own working
     folder, its own HOME, its arguments one by one, its standard error kept
-    in a file. Stopped only by its own process id. Variables of the test's
-    environment may be replaced (DISPLAY, PATH ...).
+    in a file and its standard output in another beside it (the error file's
+    name with "-output" added). Stopped only by its own process id. Variables
+    of the test's environment may be replaced (DISPLAY, PATH ...).
 */
 class ProgramProcess
 {
@@ -30,6 +31,7 @@ public:
     void sendSignal (int signal);
 
     juce::String readErrors() const             { return errorFile.loadFileAsString(); }
+    juce::String readOutput() const             { return outputFile.loadFileAsString(); }
 
     /** The program, from the build. */
     static juce::File getProgram();
@@ -38,5 +40,5 @@ private:
     pid_t pid = -1;
     int exitCode = -1;
     bool ended = false;
-    juce::File errorFile;
+    juce::File errorFile, outputFile;
 };

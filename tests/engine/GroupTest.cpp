@@ -144,13 +144,18 @@ TEST_F (GroupTest, PreviousAndNextSkipRemovedTracks)
     group->moveTrackInOrder (4, 2);    // 2 0 4 1 3
     group->moveTrackInOrder (4, 3);    // 2 0 4 3 1
     ASSERT_EQ (group->getDisplayOrder(), (std::vector<int> { 2, 0, 4, 3, 1 }));
+
+    // Back from the first entry: track 0, wherever it is shown.
+    group->updatePlaybackTrack (2);
+    EXPECT_EQ (group->getPreviousTrackIndex(), 0);
+
     group->removeTrack (0);
     group->removeTrack (1);            // shown: 2 4 3
 
     struct Case { int selected, previous, next; };
 
     const Case cases[] = {
-        { 2, 2, 4 },     // the first shown stays first
+        { 2, 2, 4 },     // track 0 is removed: back from the first entry to the first track left
         { 4, 2, 3 },
         { 3, 4, 3 },     // the last shown stays last, past a removed entry
         { 0, 2, 4 },     // a removed selection steps from its entry

@@ -157,9 +157,10 @@ int ScriptedPrompts::showMenu (const std::vector<MenuItem>& items, int standardI
     return id;
 }
 
-int ScriptedPrompts::runDialog (juce::Component& content, const juce::String& title)
+int ScriptedPrompts::runDialog (juce::Component& content, const juce::String& title, juce::Colour background)
 {
     dialogTitles.add (title);
+    dialogBackgrounds.push_back (background);
 
     if (dialogHandlers.empty())
     {

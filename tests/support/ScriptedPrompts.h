@@ -2,6 +2,8 @@
 
 #include "workspace/UserPrompts.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <algorithm>
 #include <deque>
 #include <functional>
@@ -86,6 +88,7 @@ public:
     const std::vector<std::vector<MenuItem>>& getMenus() const noexcept    { return menus; }
     const std::vector<int>& getMenuItemHeights() const noexcept            { return menuItemHeights; }
     const juce::StringArray& getDialogTitles() const noexcept              { return dialogTitles; }
+    const std::vector<juce::Colour>& getDialogBackgrounds() const noexcept { return dialogBackgrounds; }
     const juce::StringArray& getOpenedWithSystem() const noexcept          { return opened; }
 
     //==============================================================================
@@ -93,7 +96,7 @@ public:
     juce::Array<juce::File> chooseFiles (const FileChoice& choice) override;
     JobOutcome runJob (Job& job) override;
     int showMenu (const std::vector<MenuItem>& items, int standardItemHeight = 0) override;
-    int runDialog (juce::Component& content, const juce::String& title) override;
+    int runDialog (juce::Component& content, const juce::String& title, juce::Colour background) override;
     bool openWithSystem (const juce::String& pathOrAddress) override;
 
 private:
@@ -117,6 +120,7 @@ private:
     std::vector<std::vector<MenuItem>> menus;
     std::vector<int> menuItemHeights;
     juce::StringArray dialogTitles, opened;
+    std::vector<juce::Colour> dialogBackgrounds;
 
     JUCE_DECLARE_NON_COPYABLE (ScriptedPrompts)
 };

@@ -291,6 +291,7 @@ TEST_F (DesktopUserPromptsTest, ADialogRunsTheCallersComponentAndLeavesItToThem)
 
     juce::String title;
     bool nativeTitleBar = false;
+    juce::Colour background;
 
     WhenModal whenShown ([&] (juce::Component& modal)
     {
@@ -298,17 +299,19 @@ TEST_F (DesktopUserPromptsTest, ADialogRunsTheCallersComponentAndLeavesItToThem)
         ASSERT_NE (window, nullptr);
         title = window->getName();
         nativeTitleBar = window->isUsingNativeTitleBar();
+        background = window->getBackgroundColour();
         EXPECT_TRUE (window->isParentOf (&content));
         window->exitModalState (3);
     });
 
-    EXPECT_EQ (prompts.runDialog (content, "Settings"), 3);
+    EXPECT_EQ (prompts.runDialog (content, "Settings", juce::Colour (0xFF123456)), 3);
     EXPECT_EQ (title, "Settings");
     EXPECT_TRUE (nativeTitleBar);
+    EXPECT_EQ (background, juce::Colour (0xFF123456));
     EXPECT_EQ (content.getParentComponent(), nullptr);
 
     WhenModal escape ([] (juce::Component& window) { window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); });
-    EXPECT_EQ (prompts.runDialog (content, "Settings"), 0);
+    EXPECT_EQ (prompts.runDialog (content, "Settings", juce::Colours::black), 0);
     EXPECT_TRUE (escape.hasRun());
     EXPECT_EQ (content.getText(), "Settings page");
 }

@@ -160,7 +160,7 @@ TEST_F (ImportFromGroupDialog, InTheProgramsDialogWindow)
             juce::Timer::callAfterDelay (100, [this] { dialog->getImportButton().triggerClick(); });
         });
 
-        answer = prompts.runDialog (*dialog, "Import From Group (source.vrk)");
+        answer = prompts.runDialog (*dialog, "Import From Group (source.vrk)", juce::Colour (0xFFD3D3D3));
         EXPECT_TRUE (tick.hasRun());
     }
 
@@ -175,7 +175,7 @@ TEST_F (ImportFromGroupDialog, InTheProgramsDialogWindow)
 
     {
         ModalHelpers::WhenModal cancel ([this] (juce::Component&) { dialog->getCancelButton().triggerClick(); });
-        EXPECT_EQ (prompts.runDialog (*dialog, "Import From Group (source.vrk)"), 0);
+        EXPECT_EQ (prompts.runDialog (*dialog, "Import From Group (source.vrk)", juce::Colour (0xFFD3D3D3)), 0);
     }
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

@@ -16,6 +16,7 @@ struct HeldUntilCancelled : Job
 
     juce::String getTitle() const override          { return job.getTitle(); }
     bool canCancel() const override                 { return job.canCancel(); }
+    bool showsProgress() const override             { return job.showsProgress(); }
     juce::String getFailureMessage() const override { return job.getFailureMessage(); }
 
     JobOutcome run (const JobControl& control) override
@@ -29,8 +30,9 @@ struct HeldUntilCancelled : Job
     Job& job;
 };
 
-/** Watches the modal window while a job runs: notes its title and, when
-    asked, presses its "Cancel" as soon as it is up. */
+/** Watches the modal window while a job runs: notes its title and whether
+    it has a progress bar and, when asked, presses its "Cancel" as soon as it
+    is up. */
 struct WindowWatcher : juce::Timer
 {
     explicit WindowWatcher (bool shouldPressCancel) : pressCancel (shouldPressCancel)    { startTimer (1); }
@@ -43,6 +45,10 @@ struct WindowWatcher : juce::Timer
             return;
 
         title = window->getName();
+
+        for (auto* child : window->getChildren())
+            hasProgressBar = hasProgressBar || dynamic_cast<juce::ProgressBar*> (child) != nullptr;
+
         stopTimer();
 
         if (pressCancel)
@@ -54,6 +60,7 @@ struct WindowWatcher : juce::Timer
 
     const bool pressCancel;
     juce::String title;
+    bool hasProgressBar = false;
     double pressedAt = 0.0;
 };
 
@@ -67,6 +74,7 @@ struct WatchedPrompts : DesktopUserPrompts
         const auto outcome = DesktopUserPrompts::runJob (pressCancelAtOnce ? static_cast<Job&> (held) : job);
 
         windowTitles.add (watcher.title);
+        anyProgressBar = anyProgressBar || watcher.hasProgressBar;
 
         if (pressCancelAtOnce)
             secondsFromPressToReturn = (juce::Time::getMillisecondCounterHiRes() - watcher.pressedAt) / 1000.0;
@@ -77,6 +85,7 @@ struct WatchedPrompts : DesktopUserPrompts
     bool pressCancelAtOnce = false;
     double secondsFromPressToReturn = -1.0;
     juce::StringArray windowTitles;
+    bool anyProgressBar = false;
 };
 
 struct OpenGroupWindowTest : testing::Test
@@ -109,6 +118,7 @@ TEST_F (OpenGroupWindowTest, AnOpenAddsTheGroupOnceTheWindowHasClosed)
 
     ASSERT_NE (group, nullptr);
     EXPECT_EQ (prompts.windowTitles, juce::StringArray ("Loading Group " + file.getFullPathName()));
+    EXPECT_FALSE (prompts.anyProgressBar) << "loading cannot tell how far it has come";
     EXPECT_EQ (group->getNumTracks(), 2);
     EXPECT_EQ (workspace->getCurrentGroup(), group);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);

@@ -55,6 +55,7 @@ TEST (SettingsDialog, ShowsThePagesUnderTheirTabsInADialogTitledSettings)
     showSettingsDialog (prompts, devices.manager, settings.getSettingsFile(), settings.getFolder());
 
     EXPECT_EQ (prompts.getDialogTitles(), juce::StringArray { "Settings" });
+    EXPECT_EQ (prompts.getDialogBackgrounds(), std::vector<juce::Colour> { juce::Colour (0xFF000000) });
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 // window, from the recent files), read for an import, and duplicated.
 #include "support/StorageTestFiles.h"
 #include "support/WorkspaceTestBench.h"
+#include "workspace/OpenGroupThread.h"
 
 #include <gtest/gtest.h>
 
@@ -205,8 +206,8 @@ TEST_F (OpeningGroupsTest, TheRecentFilesMenuOffersWhatExistsAndIsNotOpen)
     EXPECT_EQ (workspace().getCurrentGroup()->getStoragePath(), d.getFullPathName());
     EXPECT_EQ (itemsOf (2), juce::StringArray ({ "115 a.vrk", "117 garbage.vrk" }));
 
-    // Nothing for a missing file, an open one or an id beyond the list.
-    for (int id : { 116, 113, 114, 112, 130 })
+    // Nothing for an open file or an id beyond the list.
+    for (int id : { 113, 114, 112, 130 })
         workspace().openRecentGroup (id);
 
     EXPECT_EQ (workspace().getNumGroups(), 2);
@@ -218,6 +219,62 @@ TEST_F (OpeningGroupsTest, TheRecentFilesMenuOffersWhatExistsAndIsNotOpen)
     ASSERT_EQ (bench.prompts.getQuestions().size(), 1u);
     EXPECT_TRUE (bench.prompts.getQuestions()[0].question.message.contains (garbage.getFullPathName()));
     EXPECT_FALSE (folder.getChildFile ("b.vrk").exists());
+}
+
+TEST_F (OpeningGroupsTest, ARecentEntryThatIsNoReadableGroupFileIsToldAsOpeningItIs)
+{
+    const auto kit = bench.writeGroupFile ("kit.vrk", { { "Kick" } });
+    const auto held = bench.writeGroupFile ("held.vrk", { { "Kick" } });
+    const auto folder = bench.temp.getChildFile ("groups/takes.vrk");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto missing = bench.temp.getChildFile ("groups/missing.vrk");
+    const auto damaged = bench.temp.getChildFile ("groups/damaged.vrk");
+    ASSERT_TRUE (damaged.replaceWithText ("not a group"));
+
+    // Held by a group outside this workspace.
+    juce::TimeSliceThread thread ("read-ahead test");
+    Group holder (held.getFullPathName(), thread, nullptr);
+    ASSERT_TRUE (holder.isLoadedOk());
+
+    // As a damaged settings file may list them.
+    const juce::StringArray entries { folder.getFullPathName(), missing.getFullPathName(), damaged.getFullPathName(),
+                                      held.getFullPathName(), kit.getFullPathName() };
+    bench.destroyWorkspace();
+    bench.writeSettings ({ { "RecentFiles", entries.joinIntoString ("\n").toRawUTF8() } });
+    bench.makeWorkspace();
+
+    // What the progress window's job says when File > Open is given the same path.
+    const auto whatOpeningSays = [this] (const juce::String& path)
+    {
+        OpenGroupThread job (path, workspace());
+        EXPECT_EQ (job.run ({}), JobOutcome::failed);
+        return job.getFailureMessage();
+    };
+
+    for (int index = 0; index < 4; ++index)
+    {
+        SCOPED_TRACE (entries[index]);
+        const auto expected = whatOpeningSays (entries[index]);
+        ASSERT_TRUE (expected.isNotEmpty());
+
+        const auto asked = bench.prompts.getQuestions().size();
+        workspace().openRecentGroup (TarvolinWorkspace::recentFilesBaseId + index);
+
+        ASSERT_EQ (bench.prompts.getQuestions().size(), asked + 1);
+        EXPECT_EQ (bench.prompts.getQuestions().back().question.title, "Warning");
+        EXPECT_EQ (bench.prompts.getQuestions().back().question.message, expected);
+        EXPECT_EQ (workspace().getNumGroups(), 0);
+    }
+
+    // The entries stay, and the list still opens what it can.
+    EXPECT_EQ (workspace().getRecentFiles(), entries);
+    workspace().openRecentGroup (TarvolinWorkspace::recentFilesBaseId + 4);
+    ASSERT_EQ (workspace().getNumGroups(), 1);
+    EXPECT_EQ (workspace().getCurrentGroup()->getStoragePath(), kit.getFullPathName());
+
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_FALSE (missing.exists());
+    EXPECT_EQ (damaged.loadFileAsString(), "not a group");
 }
 
 TEST_F (OpeningGroupsTest, AGroupReadForAnImportIsNotAdded)

@@ -197,7 +197,7 @@ TEST_F (ScriptedPromptsTest, ChoosersMenusAndDialogsAnswerFromTheirQueues)
     EXPECT_EQ (prompts.showMenu ({ { 7, "Kick" }, { 8, "Snare" } }), 7);
 
     juce::Component settings ("Settings");
-    EXPECT_EQ (prompts.runDialog (settings, "Settings"), 3);
+    EXPECT_EQ (prompts.runDialog (settings, "Settings", juce::Colours::black), 3);
     EXPECT_TRUE (prompts.openWithSystem ("https://example.org"));
 
     ASSERT_EQ (prompts.getFileChoices().size(), 2u);

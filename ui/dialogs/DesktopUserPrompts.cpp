@@ -167,12 +167,12 @@ int DesktopUserPrompts::showMenu (const std::vector<MenuItem>& items, int standa
     return menu.showMenu (juce::PopupMenu::Options().withStandardItemHeight (standardItemHeight));
 }
 
-int DesktopUserPrompts::runDialog (juce::Component& content, const juce::String& title)
+int DesktopUserPrompts::runDialog (juce::Component& content, const juce::String& title, juce::Colour background)
 {
     juce::DialogWindow::LaunchOptions options;
     options.content.setNonOwned (&content);
     options.dialogTitle = title;
-    options.dialogBackgroundColour = juce::Colours::black;
+    options.dialogBackgroundColour = background;
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;
     options.resizable = false;

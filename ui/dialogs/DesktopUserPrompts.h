@@ -29,7 +29,7 @@ public:
 
     int showMenu (const std::vector<MenuItem>& items, int standardItemHeight = 0) override;
 
-    int runDialog (juce::Component& content, const juce::String& title) override;
+    int runDialog (juce::Component& content, const juce::String& title, juce::Colour background) override;
 
     /** Starts xdg-open with the path or address as its only argument (no
         shell sees it) and returns at once; a background thread collects the

@@ -2,7 +2,7 @@
 
 JobProgressWindow::JobProgressWindow (Job& jobToRun)
     // A time-out of -1: the window waits for the job however long it takes.
-    : juce::ThreadWithProgressWindow (jobToRun.getTitle(), true, jobToRun.canCancel(), -1, "Cancel"),
+    : juce::ThreadWithProgressWindow (jobToRun.getTitle(), jobToRun.showsProgress(), jobToRun.canCancel(), -1, "Cancel"),
       job (jobToRun)
 {
 }

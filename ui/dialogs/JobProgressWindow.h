@@ -6,10 +6,10 @@
 
 /**
     The progress window of every long job: the framework's modal progress
-    window around a Job. It shows the job's title and a progress bar, and a
-    "Cancel" button only when the job can be cancelled; the job runs on the
-    window's thread, reports its progress through its JobControl and stops
-    when the window asks its thread to exit.
+    window around a Job. It shows the job's title, a progress bar unless the
+    job shows no progress, and a "Cancel" button only when the job can be
+    cancelled; the job runs on the window's thread, reports its progress
+    through its JobControl and stops when the window asks its thread to exit.
 
     Cancel only asks: the window waits for the job to stop itself and never
     kills the thread (a thread killed inside a wait the framework holds would

@@ -13,5 +13,5 @@ void showSettingsDialog (UserPrompts& prompts, juce::AudioDeviceManager& deviceM
     pages.setColour (juce::TabbedComponent::outlineColourId, juce::Colour (0x00000000));
     pages.setSize (448, pages.getTabBarDepth() + 250);
 
-    prompts.runDialog (pages, "Settings");
+    prompts.runDialog (pages, "Settings", juce::Colour (0xFF000000));
 }
