@@ -137,20 +137,25 @@ JobOutcome GroupVRKImporter::importTrack (const JobControl& control)
     if (control.stopRequested())
         return undo (JobOutcome::cancelled, {});
 
-    // The trailer the destination will have once the copy is in it.
+    // The trailer the destination will have once the copy is in it: the
+    // copy's samples are in the file now, and only written tracks are listed.
     std::vector<Track*> tracks;
 
     for (int i = 0; i < numTracks; ++i)
         tracks.push_back (to->getTrack (i).get());
 
     tracks.push_back (newTrack.get());
+    newTrack->setImported (true);
 
     auto order = to->getDisplayOrder();
 
     if (std::find (order.begin(), order.end(), numTracks) == order.end())
         order.push_back (numTracks);
 
-    if (! GroupStorageLayout::writeStorageTrailer (file, tracks, to->getName(), order, to->isAnalysed() || processed))
+    const auto table = GroupStorageLayout::selectStoredTracks (tracks, order);
+
+    if (! GroupStorageLayout::writeStorageTrailer (file, table.tracks, to->getName(), table.displayOrder,
+                                                   to->isAnalysed() || processed))
         return undo (JobOutcome::failed, StorageChangeText::lastWriteFailure());
 
     if (! to->commitStorageChange (problem))
@@ -158,7 +163,6 @@ JobOutcome GroupVRKImporter::importTrack (const JobControl& control)
 
     // Written: the copy joins the destination, whose file now holds all of it.
     newTrack->freeLayerBuffers();
-    newTrack->setImported (true);
     auto* added = newTrack.get();
     const auto type = newTrack->getDrumType();
     const auto marker = newTrack->getImportMarker();

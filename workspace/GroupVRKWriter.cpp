@@ -244,11 +244,21 @@ GroupVRKWriter::Ending GroupVRKWriter::writeIntoStorageFile (Group& targetGroup,
     if (control.stopRequested())
         return undo (Ending::cancelled, {});
 
+    // Its samples are in the file now, so the new track table lists it; the
+    // table lists no track still waiting for its write or refused by it.
+    targetTrack.setImported (true);
+
     if (! targetGroup.writeStorageTrailer (path))
+    {
+        targetTrack.setImported (false);
         return undo (Ending::failed, StorageChangeText::lastWriteFailure());
+    }
 
     if (! targetGroup.commitStorageChange (problem))
+    {
+        targetTrack.setImported (false);
         return fail (StorageChangeText::failed (problem, true));
+    }
 
     return Ending::written;
 }

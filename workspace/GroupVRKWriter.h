@@ -21,7 +21,9 @@
     are one journalled change of the storage file (Group::beginStorageChange):
     a write that fails or is cancelled leaves the file exactly as it was and
     the track not imported, and after a crash the user's file opens as the
-    version before the track or the one with it.
+    version before the track or the one with it. The trailer lists only the
+    tracks written so far, never one still waiting or refused, so an import of
+    several tracks leaves a file that opens after each of them.
 */
 class GroupVRKWriter : public Job
 {

@@ -127,6 +127,15 @@ JobOutcome SaveAsTrackThread::saveByCopying (Group& target, const JobControl& co
     // rename; deleted with this object unless it did.
     ReplacementFile copy (targetFile);
 
+    // Renaming over it needs only the folder's permission; the user's own
+    // protection of the file counts as it does for a save in place.
+    if (copy.isTargetWriteProtected())
+    {
+        failureMessage = StorageChangeText::notSaved (targetFile.getFullPathName(),
+                                                      StorageChangeText::refused (DurableFiles::describeError (copy.getErrorNumber())));
+        return JobOutcome::failed;
+    }
+
     if (! copy.isValid())
         return fail ("The file cannot be created there: " + DurableFiles::describeCreationError (copy.getErrorNumber()) + "."
                      + unchanged);
@@ -191,7 +200,7 @@ JobOutcome SaveAsTrackThread::saveByCopying (Group& target, const JobControl& co
     {
         TarvolinFormatReader check (copy.getFile().createInputStream().release());
 
-        if (! check.isValid() || check.getNumRecords() != numTracks)
+        if (! check.isValid() || check.getNumRecords() != target.getNumStoredTracks())
             return undo (JobOutcome::failed, "The copy does not read back.");
     }
 

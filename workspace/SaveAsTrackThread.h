@@ -18,7 +18,9 @@
     new one, even when the program is killed. A failure or a cancel at any
     point before that deletes the partial copy and leaves the group, its file
     and the chosen file as they were. A chosen file that is a folder, or that
-    another program or another group has open, is refused; temporaries that a
+    another program or another group has open, is refused, and so is one the
+    user may not write (with the message of a save in place); the copy takes
+    the chosen file's permissions and group. Temporaries that a
     stopped run left beside it are removed, and a change it left half done is
     put back first. A compaction's copy takes the place of the group it was
     made from: that group's own lock on the chosen file is no obstacle.

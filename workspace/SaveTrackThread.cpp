@@ -31,7 +31,7 @@ JobOutcome SaveTrackThread::run (const JobControl& control)
     auto fail = [&] (const juce::String& what)
     {
         target->setModified (wasModified);
-        failureMessage = "The group could not be saved into " + path + ": " + what;
+        failureMessage = StorageChangeText::notSaved (path, what);
         outcome = JobOutcome::failed;
         return JobOutcome::failed;
     };

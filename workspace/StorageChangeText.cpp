@@ -22,4 +22,9 @@ juce::String lastWriteFailure()
 {
     return DurableFiles::describeError (GroupStorageLayout::getLastWriteError());
 }
+
+juce::String notSaved (const juce::String& path, const juce::String& ending)
+{
+    return "The group could not be saved into " + path + ": " + ending;
+}
 }

@@ -4,7 +4,8 @@
 
 /**
     The endings of the messages of the jobs that change a storage file in
-    place (saving, writing and importing tracks): what happened to the file.
+    place (saving, writing and importing tracks): what happened to the file;
+    and the whole message of a save that did not happen.
     Each takes the reason in words that follow "because" and gives the rest
     of the sentence after "could not be ... into FILE: ".
 
@@ -20,4 +21,11 @@ namespace StorageChangeText
 
     /** The reason a write into a storage file failed on this thread. */
     juce::String lastWriteFailure();
+
+    /** The whole message of a save into path that did not happen, ending as
+        one of the above: "The group could not be saved into PATH: ...". A
+        save that would replace the file as a whole says the same when it
+        refuses the file, so a write-protected file reads alike however it is
+        saved. */
+    juce::String notSaved (const juce::String& path, const juce::String& ending);
 }

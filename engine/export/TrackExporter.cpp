@@ -258,6 +258,15 @@ TrackExporter::Outcome TrackExporter::writeTrack (int trackIndex, const Track& t
     ReplacementFile::removeLeftovers (outFile);
     auto replacement = std::make_unique<ReplacementFile> (outFile);
 
+    // The user protected it: no export replaces it, nor the others of this run.
+    if (replacement->isTargetWriteProtected())
+    {
+        printDiagnostic (path + " - Write-protected - Not exported.");
+        problems.add (path + " could not be replaced: " + DurableFiles::describeError (replacement->getErrorNumber())
+                      + ". An earlier export of that name is unchanged.");
+        return Outcome::failed;
+    }
+
     if (! replacement->isValid())
     {
         printDiagnostic (path + " - Failed to open file.");

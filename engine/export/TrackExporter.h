@@ -22,7 +22,9 @@
 
     Each track is written into a hidden temporary beside its export file
     (ReplacementFile); only when the run has written every track does
-    placeWrittenFiles() sync each one and rename it over its export file. So
+    placeWrittenFiles() sync each one and rename it over its export file,
+    whose permissions and group it takes. An earlier export that the user
+    may not write ends the run before anything is replaced. So
     an earlier export stays as it was until its new version is whole, and a
     run that is stopped or fails (discardWrittenFiles, or the exporter's
     destruction) leaves every earlier export in place and no partial file.

@@ -2,6 +2,9 @@
 #include "engine/files/DurableFiles.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -19,11 +22,37 @@ namespace
 
         return "." + targetName + temporaryMarker + letters + temporaryExtension;
     }
+
+    /** True when the user may not write the existing file, asked the way a
+        change in place asks it (errorNumber receives why). */
+    bool isWriteProtected (const juce::File& file, int& errorNumber)
+    {
+        // Without blocking: whatever stands there is only asked, not written.
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+
+        if (fd >= 0)
+        {
+            ::close (fd);
+            return false;
+        }
+
+        if (errno != EACCES && errno != EPERM && errno != EROFS)
+            return false;
+
+        errorNumber = errno;
+        return true;
+    }
 }
 
 ReplacementFile::ReplacementFile (const juce::File& fileToReplace)
     : target (fileToReplace)
 {
+    if (target.existsAsFile() && isWriteProtected (target, errorNumber))
+    {
+        targetWriteProtected = true;
+        return;
+    }
+
     // A name taken by another run's temporary is drawn again.
     for (int attempt = 0; attempt < 16 && lock == nullptr; ++attempt)
     {
@@ -53,11 +82,34 @@ bool ReplacementFile::replaceTarget()
         return false;
 
     // The data first: a rename may reach the disk before data written earlier.
-    if (! DurableFiles::syncFile (temporary, &errorNumber)
+    if (! takeTargetsPermissions()
+        || ! DurableFiles::syncFile (temporary, &errorNumber)
         || ! DurableFiles::renameOver (temporary, target, &errorNumber))
         return false;
 
     placed = true;
+    return true;
+}
+
+bool ReplacementFile::takeTargetsPermissions()
+{
+    struct stat info {};
+
+    // A new file keeps the permissions it was made with.
+    if (::stat (target.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return true;
+
+    const auto path = temporary.getFullPathName().toRawUTF8();
+
+    // The group first: giving it may clear permission bits. A user outside
+    // the target's group may not give it, and the file keeps the user's own.
+    if ((::chown (path, (uid_t) -1, info.st_gid) != 0 && errno != EPERM)
+        || ::chmod (path, info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) != 0)
+    {
+        errorNumber = errno;
+        return false;
+    }
+
     return true;
 }
 

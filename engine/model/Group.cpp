@@ -398,20 +398,11 @@ int Group::removePendingTracks()
         }
     }
 
-    // The file's trailer still lists the removed tracks, so its record numbers
-    // no longer match the list: write it again (keeping the modified flag) and
-    // let playback follow.
+    // The file never listed these tracks, so it stays as it is; the tracks
+    // written after them now have the numbers the file gives them.
     if (laterTracksRenumbered && hasStorageFileOnDisk())
-    {
-        const bool wasModified = modified;
+        openStorageReader (true);
 
-        // A change of its own: the file keeps its old trailer unless the new one is whole.
-        if (writeStorageTrailer (storagePath))
-            openStorageReader (true);
-
-        modified = wasModified;
-    }
-    else
     {
         const juce::ScopedLock scope (audioLock);
         playback->followTrack (playbackTrack);
@@ -869,7 +860,15 @@ juce::int64 Group::getTrackOverviewOffset (int index) const
     if (! isValidIndex (index))
         return -1;
 
-    return getTrackRegionOffset (index, true) - GroupStorageLayout::getOverviewBlocksSize (tracks.getUnchecked (index)->getRecord());
+    // From the track's own record: a track being written has no region in the file yet.
+    const auto& record = tracks.getUnchecked (index)->getRecord();
+    return getTrackRegionOffset (index, false) + GroupStorageLayout::getRegionSize (record)
+             - GroupStorageLayout::getOverviewBlocksSize (record);
+}
+
+int Group::getNumStoredTracks() const
+{
+    return (int) std::count_if (tracks.begin(), tracks.end(), [] (const Track* track) { return track->isImported(); });
 }
 
 bool Group::writeTrackSamples (const juce::String& path, int trackIndex, int regionIndex,
@@ -918,7 +917,9 @@ bool Group::writeStorageTrailer (const juce::String& path)
             return false;
     }
 
-    if (! GroupStorageLayout::writeStorageTrailer (file, getTrackPointers(), name, displayOrder, analysed))
+    const auto table = GroupStorageLayout::selectStoredTracks (getTrackPointers(), displayOrder);
+
+    if (! GroupStorageLayout::writeStorageTrailer (file, table.tracks, name, table.displayOrder, analysed))
     {
         if (ownChange)
             rollBackStorageChange (problem);
@@ -970,7 +971,7 @@ void Group::adoptFileLock (std::unique_ptr<AdvisoryFileLock> lock)
 
 void Group::openStorageReader (bool force)
 {
-    playback->openReader (fileFromPath (storagePath), force, tracks.size());
+    playback->openReader (fileFromPath (storagePath), force, getNumStoredTracks());
 }
 
 //==============================================================================

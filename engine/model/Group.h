@@ -89,7 +89,8 @@ public:
 
     /** Deletes every track not yet imported, renumbering the display order and
         the selection; returns how many went. The tracks leave the list under
-        audioLock and are freed after it. */
+        audioLock and are freed after it. The storage file never listed them
+        and is not written. */
     int removePendingTracks();
 
     /** Moves the track shown at fromPosition to be shown at toPosition (beyond
@@ -223,10 +224,17 @@ public:
     // Storage (the layout is GroupStorageLayout's)
 
     /** Sum of the region sizes of tracks 0 to index-1 (to index when
-        throughTrack); -1 for an index that is not a track. A track refused by
-        its write (not imported, removed) has no region. */
+        throughTrack); -1 for an index that is not a track. A track not yet
+        written, or refused by its write, has no region. */
     juce::int64 getTrackRegionOffset (int index, bool throughTrack) const;
+
+    /** Where the overview blocks of track index go: the end of its region,
+        as its record makes it, after the regions before it. */
     juce::int64 getTrackOverviewOffset (int index) const;
+
+    /** The tracks whose samples are in the storage file (imported): the
+        only ones its track table lists, in list order. */
+    int getNumStoredTracks() const;
 
     /** Writes samples start to start+count-1 of track trackIndex into region
         regionIndex of the file at path. */
@@ -237,9 +245,12 @@ public:
     bool writeTrackOverviews (const juce::String& path, int trackIndex, int regionIndex);
 
     /** Writes the trailer; clears the modified flag only when it was written.
-        Playback follows the group's own file when it gained tracks. Written
-        into the group's own file outside a storage change, it is a change of
-        its own: the file keeps its old trailer unless the new one is whole. */
+        It lists only the tracks whose samples are in the file (imported), so
+        the file opens whatever tracks still wait for their write or were
+        refused by it. Playback follows the group's own file when it gained
+        tracks. Written into the group's own file outside a storage change, it
+        is a change of its own: the file keeps its old trailer unless the new
+        one is whole. */
     bool writeStorageTrailer (const juce::String& path);
 
     /**

@@ -267,10 +267,44 @@ juce::int64 getRegionSize (const TrackRecord& record) noexcept
 
 juce::int64 getTrackRegionSize (const Track& track) noexcept
 {
-    if (! track.isImported() && track.isRemoved())
-        return 0;
+    return track.isImported() ? getRegionSize (track.getRecord()) : 0;
+}
 
-    return getRegionSize (track.getRecord());
+StoredTable selectStoredTracks (std::span<Track* const> tracks, std::span<const int> displayOrder)
+{
+    StoredTable table;
+    std::vector<int> storedIndex (tracks.size(), -1);
+
+    for (size_t i = 0; i < tracks.size(); ++i)
+    {
+        if (tracks[i]->isImported())
+        {
+            storedIndex[i] = (int) table.tracks.size();
+            table.tracks.push_back (tracks[i]);
+        }
+    }
+
+    std::vector<bool> shown (table.tracks.size(), false);
+
+    for (auto entry : displayOrder)
+    {
+        if (! juce::isPositiveAndBelow (entry, (int) tracks.size()) || storedIndex[(size_t) entry] < 0)
+            continue;
+
+        const auto index = storedIndex[(size_t) entry];
+
+        if (! shown[(size_t) index])
+        {
+            shown[(size_t) index] = true;
+            table.displayOrder.push_back (index);
+        }
+    }
+
+    for (size_t index = 0; index < shown.size(); ++index)
+        if (! shown[index])
+            table.displayOrder.push_back ((int) index);
+
+    return table;
 }
 
 juce::int64 getRegionOffset (std::span<Track* const> tracks, int index, bool throughTrack)

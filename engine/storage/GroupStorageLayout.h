@@ -66,11 +66,25 @@ namespace GroupStorageLayout
     /** The overview blocks at a region's end: 65536 or 458752 bytes. */
     juce::int64 getOverviewBlocksSize (const TrackRecord&) noexcept;
 
-    /** The bytes a track takes in the file: its region size, or 0 for a track
-        that its write refused (not imported and removed). Such a track is
-        about to leave the group, and the regions written after it must not
-        move when it does. */
+    /** The bytes a track takes in the file: its region size once its samples
+        are there (imported), 0 before (a track waiting for its write, or
+        refused by it). A refused track is about to leave the group, and the
+        regions written after it must not move when it does. */
     juce::int64 getTrackRegionSize (const Track& track) noexcept;
+
+    /** The tracks a stored track table lists, and its display order. */
+    struct StoredTable
+    {
+        std::vector<Track*> tracks;
+        std::vector<int> displayOrder;
+    };
+
+    /** What a group's file may list: only the tracks whose samples are in it
+        (imported), in list order, with the display order renumbered to
+        them; a track shown nowhere goes last. A table that named a track
+        without its region would not open, and a crash may come between two
+        tracks' writes or while a refused track is still in the group. */
+    StoredTable selectStoredTracks (std::span<Track* const> tracks, std::span<const int> displayOrder);
 
     /** The sum of the region sizes of tracks 0 to index-1 (0 to index when
         throughTrack is set); -1 when index is not a track index. */

@@ -409,13 +409,24 @@ TEST_F (GroupTest, RemovingARefusedTrackFromTheMiddleKeepsTheFileWhole)
     group->updatePlaybackTrack (2);
     group->setModified (true);
 
+    // The file never listed the refused track: it opens as it is, and
+    // taking the track out leaves it alone.
+    const auto stored = StorageTestFiles::load (juce::File (storage));
+    {
+        TarvolinFormatReader reader (juce::File (storage).createInputStream().release());
+        ASSERT_TRUE (reader.isValid());
+        EXPECT_EQ (reader.getTrackNames(), juce::StringArray ({ "/a.wav", "/c.wav" }));
+        EXPECT_EQ (reader.getDisplayOrder(), (std::vector<int> { 1, 0 }));
+    }
+
     EXPECT_EQ (group->removePendingTracks(), 1);
+    EXPECT_EQ (StorageTestFiles::load (juce::File (storage)), stored);
     EXPECT_EQ (group->getNumTracks(), 2);
     EXPECT_EQ (group->getDisplayOrder(), (std::vector<int> { 1, 0 }));
     EXPECT_EQ (group->getSelectedTrackIndex(), 1);
     EXPECT_EQ (group->getPlaybackTrackIndex(), 1);
     EXPECT_EQ (group->getTrack (1)->getPath(), "/c.wav");
-    EXPECT_TRUE (group->isModified()) << "the trailer was rewritten, nothing saved";
+    EXPECT_TRUE (group->isModified()) << "nothing saved";
 
     // The next trailer lands after the last region, and every region is intact.
     ASSERT_TRUE (group->writeStorageTrailer (storage));

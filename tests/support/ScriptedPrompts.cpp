@@ -51,6 +51,9 @@ void ScriptedPrompts::runNextJobToItsEnd()
 //==============================================================================
 UserPrompts::Answer ScriptedPrompts::ask (const Question& question)
 {
+    if (askedAction != nullptr)
+        askedAction (question);
+
     Answer answer;
     const bool isWarning = question.buttons.size() == 1 && question.checkBoxText.isEmpty();
 

@@ -61,6 +61,10 @@ public:
         the job after it. */
     void runNextJobToItsEnd();
 
+    /** Called with every question before it is answered: e.g. to end the
+        process there, as a crash while a dialog is up would. */
+    void whenAsked (std::function<void (const Question&)> action)  { askedAction = std::move (action); }
+
     /** What openWithSystem answers. */
     void setOpenWithSystemResult (bool result) noexcept     { openResult = result; }
 
@@ -113,6 +117,7 @@ private:
     std::deque<std::function<int (juce::Component&)>> dialogHandlers;
     std::deque<std::optional<double>> cancelPoints;
     bool openResult = true;
+    std::function<void (const Question&)> askedAction;
 
     std::vector<AskedQuestion> questions;
     std::vector<FileChoice> fileChoices;

@@ -7,6 +7,7 @@
 #include "support/TestAudioFiles.h"
 #include "support/WorkspaceTestBench.h"
 #include "engine/files/TarvolinProblemReport.h"
+#include "engine/storage/TarvolinFormatReader.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,75 @@ TEST_F (ImportingTracksTest, AFailedWriteTakesItsTrackOutAndEachProblemIsToldOnc
     ASSERT_EQ (getWarnings().size(), 1);
     EXPECT_TRUE (getWarnings()[0].contains (kit.getFullPathName())) << getWarnings()[0];
     EXPECT_TRUE (getWarnings()[0].contains ("full")) << getWarnings()[0];
+}
+
+TEST_F (ImportingTracksTest, WhileTheProblemsAreShownTheGroupFileHoldsEveryWrittenTrackAndNoRefusedOne)
+{
+    // The problems come after every write, before the refused tracks are
+    // taken out: a program that dies there leaves the file as it is then.
+    struct Case
+    {
+        const char* name;
+        juce::StringArray sources;
+    };
+
+    const Case cases[] = {
+        { "refused first",         { "r48.wav", "a.wav", "b.wav" } },
+        { "refused in the middle", { "a.wav", "r32.wav", "b.wav" } },
+        { "refused last",          { "a.wav", "b.wav", "r48.wav" } },
+        { "two refused",           { "r48.wav", "a.wav", "r32.wav", "b.wav" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        bench.makeWorkspace();
+        const auto kit = bench.writeGroupFile ("kit.vrk", { { "Kick", 20000, false, DrumType::kick } });
+        ASSERT_NE (workspace().openGroup (kit.getFullPathName()), nullptr);
+
+        juce::StringArray paths, written { "/takes/Kick.wav" };
+
+        for (const auto& source : c.sources)
+        {
+            const auto rate = source == "r48.wav" ? 48000.0 : source == "r32.wav" ? 32000.0 : 44100.0;
+            paths.add (writeAudio (source, 1, rate).getFullPathName());
+
+            if (rate == 44100.0)
+                written.add (paths.strings.getLast());
+        }
+
+        int numChecked = 0;
+
+        bench.prompts.whenAsked ([&] (const UserPrompts::Question&)
+        {
+            if (numChecked++ > 0)
+                return;
+
+            TarvolinFormatReader reader (kit.createInputStream().release());
+            ASSERT_TRUE (reader.isValid());
+            EXPECT_EQ (reader.getTrackNames(), written);
+
+            for (int i = 1; i < reader.getNumRecords(); ++i)
+            {
+                const auto expected = TestAudioFiles::readChannel (juce::File (written[i]));
+                std::vector<float> stored (expected.size());
+                auto* destination = stored.data();
+                reader.setCurrentTrack (i);
+                ASSERT_TRUE (reader.readFloatSamples (&destination, 1, 0, 0, (int) stored.size()));
+                EXPECT_EQ (stored, expected) << written[i];
+            }
+        });
+
+        workspace().importFiles (paths);
+        workspace().commitPendingTracks();
+        bench.prompts.whenAsked ({});
+
+        EXPECT_GT (numChecked, 0) << "the problems were shown";
+        EXPECT_EQ (describe(), "Kit(Kick.wav a.wav b.wav)");
+        TarvolinFormatReader reader (kit.createInputStream().release());
+        ASSERT_TRUE (reader.isValid());
+        EXPECT_EQ (reader.getTrackNames(), written);
+    }
 }
 
 TEST_F (ImportingTracksTest, ADragThatLeavesTakesBackWhatItBroughtOnly)

@@ -1,10 +1,14 @@
 // The child process of the crash tests: runs one operation on a fixture folder
 // and is killed by the test (through strace) at one of its system calls.
 //
-//     tarvolin_storage_crash_child OPERATION FOLDER
+//     tarvolin_storage_crash_child OPERATION FOLDER [kill-at-question]
 //
 // Before and after the change itself it writes a marker line to the standard
 // error stream, so that a trace shows which system calls belong to the change.
+// When the operation does not complete, what it told the user goes to the
+// standard output. With kill-at-question it kills itself when the user is
+// asked something (the problems of an import), as a crash or a logout while
+// the dialog is up would end it.
 //
 //     tarvolin_storage_crash_child hold FILE
 //
@@ -15,6 +19,7 @@
 #include "support/StorageCrashOperations.h"
 
 #include <juce_events/juce_events.h>
+#include <csignal>
 #include <cstring>
 #include <unistd.h>
 
@@ -31,9 +36,11 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    const bool killAtQuestion = argc == 4 && juce::String (argv[3]) == "kill-at-question";
+
+    if (argc != 3 && ! killAtQuestion)
     {
-        std::fprintf (stderr, "usage: %s OPERATION FOLDER\n", argv[0]);
+        std::fprintf (stderr, "usage: %s OPERATION FOLDER [kill-at-question]\n", argv[0]);
         return 2;
     }
 
@@ -52,8 +59,19 @@ int main (int argc, char** argv)
         return 0;
     }
 
+    std::function<void()> atQuestion;
+
+    if (killAtQuestion)
+        atQuestion = [] { ::raise (SIGKILL); };
+
+    juce::String failureMessage;
     const bool completed = StorageCrashOperations::run (argv[1], juce::File (argv[2]),
-                                                        [] { writeMarker ("tarvolin-crash-child: change begins\n"); });
+                                                        [] { writeMarker ("tarvolin-crash-child: change begins\n"); },
+                                                        atQuestion, &failureMessage);
     writeMarker ("tarvolin-crash-child: change ends\n");
+
+    if (! completed)
+        writeTo (1, (failureMessage + "\n").toRawUTF8());
+
     return completed ? 0 : 1;
 }

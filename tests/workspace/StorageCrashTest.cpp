@@ -1,8 +1,10 @@
 // Each operation that changes a user's file, killed at every write, cut, sync,
 // rename and removal it makes on the files, one case at a time: afterwards every file it changes
-// opens as the version before the operation or the one after it, nothing the
+// opens as the version before the operation or the one after it (an import:
+// the version before with some of its new tracks, each whole), nothing the
 // program named is left over once it works on the files again, and running
-// the operation again completes it.
+// the operation again completes it. An import is also killed while its
+// problems are shown.
 //
 // A child process runs the operation under strace, which kills it (SIGKILL)
 // at the n-th call of one system call; a first traced run tells which calls
@@ -151,6 +153,41 @@ void copyFolder (const juce::File& from, const juce::File& to)
     ASSERT_TRUE (from.copyDirectoryTo (to));
 }
 
+/** The lines of a storage file's fingerprint: the group's line, then one per track. */
+juce::StringArray linesOf (const juce::String& fingerprint)
+{
+    return juce::StringArray::fromLines (fingerprint);
+}
+
+/** True when found is the version before an import with some of the tracks it
+    adds, each whole: the version after's first tracks, its group line with
+    the display entries of the tracks not yet there left out. */
+bool isBetween (const juce::String& found, const juce::String& before, const juce::String& after)
+{
+    const auto foundLines = linesOf (found), beforeLines = linesOf (before), afterLines = linesOf (after);
+
+    if (foundLines.size() < beforeLines.size() || foundLines.size() > afterLines.size())
+        return false;
+
+    for (int i = 1; i < foundLines.size(); ++i)
+        if (foundLines[i] != afterLines[i])
+            return false;
+
+    const auto numTracks = foundLines.size() - 1;
+    auto groupLine = afterLines[0].upToFirstOccurrenceOf (" order", true, false);
+
+    for (const auto& entry : juce::StringArray::fromTokens (afterLines[0].fromFirstOccurrenceOf (" order", false, false), " ", ""))
+        if (entry.isNotEmpty() && entry.getIntValue() < numTracks)
+            groupLine << " " << entry;
+
+    return foundLines[0] == groupLine;
+}
+
+bool opens (const juce::String& fingerprint)
+{
+    return ! fingerprint.startsWith ("<does not");
+}
+
 struct StopBeforeChange {};
 
 struct Operation
@@ -158,6 +195,7 @@ struct Operation
     const char* name;
     bool setUpWritesFiles;      // the fixture is not yet the "before" version; the operation cannot run again on it
     bool runsAgainOnItsResult;  // running it on the "after" version gives that version again
+    bool changesFiles = true;   // false: the files stay as the set-up left them
 };
 
 void PrintTo (const Operation& operation, std::ostream* os)    { *os << operation.name; }
@@ -210,10 +248,29 @@ TEST_P (StorageCrashTest, KilledAtEveryWriteCutSyncAndRenameTheFilesAreTheOldOrT
     const auto whole = runProcess ({ child.getFullPathName(), operation, work.getFullPathName() });
     ASSERT_TRUE (whole.exited && whole.code == 0) << "the operation does not complete without a kill";
     const auto newVersions = fingerprints (work);
-    ASSERT_NE (oldVersions, newVersions);
 
-    for (auto& [file, version] : newVersions)
-        ASSERT_NE (version, "<does not open>") << file;
+    // Both versions open, with every track's samples: a kill that leaves the
+    // old one must leave a file the user can open.
+    for (const auto* versions : { &oldVersions, &newVersions })
+        for (auto& [file, version] : *versions)
+            ASSERT_TRUE (opens (version)) << file << (versions == &oldVersions ? " before" : " after") << ": " << version;
+
+    const bool addsTracks = StorageCrashOperations::isImport (operation);
+
+    if (GetParam().changesFiles)
+    {
+        ASSERT_NE (oldVersions, newVersions);
+    }
+    else
+    {
+        ASSERT_EQ (oldVersions, newVersions);
+    }
+
+    if (addsTracks)
+    {
+        for (auto& [file, version] : newVersions)
+            ASSERT_TRUE (isBetween (oldVersions.at (file), oldVersions.at (file), version)) << "the import adds tracks after the old ones";
+    }
 
     // Which calls the change makes on the fixture's files.
     copyFolder (pristine, work);
@@ -223,8 +280,15 @@ TEST_P (StorageCrashTest, KilledAtEveryWriteCutSyncAndRenameTheFilesAreTheOldOrT
                                       child.getFullPathName(), operation, work.getFullPathName() });
     ASSERT_TRUE (traced.exited && traced.code == 0);
     int numCases = 0;
+    const auto calls = findCallsOfTheChange (log, folder);
 
-    for (auto& [call, numbers] : findCallsOfTheChange (log, folder))
+    if (! GetParam().changesFiles)
+    {
+        EXPECT_TRUE (calls.empty()) << "the operation writes, cuts or renames the files";
+        return;
+    }
+
+    for (auto& [call, numbers] : calls)
     {
         for (size_t i = 0; i < numbers.size(); ++i)
         {
@@ -246,9 +310,20 @@ TEST_P (StorageCrashTest, KilledAtEveryWriteCutSyncAndRenameTheFilesAreTheOldOrT
 
             for (auto& [file, version] : found)
             {
-                EXPECT_TRUE (version == oldVersions.at (file) || version == newVersions.at (file))
-                    << file << " is neither version:\n" << version;
-                allOld = allOld && version == oldVersions.at (file);
+                const auto& before = oldVersions.at (file);
+                const auto& after = newVersions.at (file);
+
+                if (addsTracks)
+                {
+                    EXPECT_TRUE (isBetween (version, before, after))
+                        << file << " is not the version before with whole new tracks:\n" << version;
+                }
+                else
+                {
+                    EXPECT_TRUE (version == before || version == after) << file << " is neither version:\n" << version;
+                }
+
+                allOld = allOld && version == before;
             }
 
             // Opening put back any change cut short and removed its journal.
@@ -257,10 +332,24 @@ TEST_P (StorageCrashTest, KilledAtEveryWriteCutSyncAndRenameTheFilesAreTheOldOrT
 
             // Working on the files again removes the temporaries of the killed
             // run, and the operation completes.
-            if (! GetParam().setUpWritesFiles && (allOld || GetParam().runsAgainOnItsResult))
+            if (! GetParam().setUpWritesFiles && (allOld || GetParam().runsAgainOnItsResult || addsTracks))
             {
                 EXPECT_TRUE (StorageCrashOperations::run (operation, folder, [] {}));
-                EXPECT_EQ (fingerprints (folder), newVersions);
+                const auto again = fingerprints (folder);
+
+                // An import run again after some of its tracks went in adds all of them once more.
+                if (allOld || ! addsTracks)
+                {
+                    EXPECT_EQ (again, newVersions);
+                }
+                else
+                {
+                    for (auto& [file, version] : again)
+                        EXPECT_TRUE (opens (version) && linesOf (version).size() == linesOf (found.at (file)).size()
+                                                        + linesOf (newVersions.at (file)).size() - linesOf (oldVersions.at (file)).size())
+                            << file << ":\n" << version;
+                }
+
                 EXPECT_EQ (findProgramLeftovers (folder), juce::StringArray());
             }
         }
@@ -273,11 +362,57 @@ TEST_P (StorageCrashTest, KilledAtEveryWriteCutSyncAndRenameTheFilesAreTheOldOrT
 INSTANTIATE_TEST_SUITE_P (Operations, StorageCrashTest,
                           testing::Values (Operation { "save-in-place", false, false },
                                            Operation { "add-track", false, false },
-                                           Operation { "remove-pending-tracks", true, false },
+                                           Operation { "remove-pending-tracks", true, false, false },
                                            Operation { "save-as-over-a-file", false, true },
-                                           Operation { "export-over-earlier-exports", false, true }),
+                                           Operation { "save-after-an-analysis", false, false },
+                                           Operation { "save-with-a-removed-track", false, false },
+                                           Operation { "export-over-earlier-exports", false, true },
+                                           Operation { "import-two-tracks", false, false },
+                                           Operation { "import-three-tracks", false, false },
+                                           Operation { "import-refused-first", false, false },
+                                           Operation { "import-refused-in-the-middle", false, false },
+                                           Operation { "import-refused-last", false, false },
+                                           Operation { "import-two-refused", false, false },
+                                           Operation { "import-from-another-group", false, false }),
                           [] (const testing::TestParamInfo<Operation>& each)
                           {
                               return juce::String (each.param.name).replaceCharacter ('-', '_').toStdString();
                           });
+
+//==============================================================================
+TEST (StorageCrashAtTheProblemDialog, KilledWhileAnImportsProblemsAreShownTheFileHoldsTheTracksWritten)
+{
+    // The problems are shown once every track has been written or refused;
+    // a program that dies there (a crash, a power cut, a logout) must have
+    // left the user's file with the written tracks and no refused one.
+    const juce::File child (TARVOLIN_STORAGE_CRASH_CHILD);
+    TemporaryFolder temp;
+    const auto pristine = temp.getChildFile ("pristine");
+    const auto folder = temp.getChildFile ("case");
+    ASSERT_TRUE (StorageCrashOperations::makeFixture (pristine));
+    const auto file = folder.getChildFile ("group.vrk");
+
+    for (const auto& operation : StorageCrashOperations::getNames())
+    {
+        if (! StorageCrashOperations::isImport (operation) || operation == "import-from-another-group")
+            continue;
+
+        SCOPED_TRACE (operation);
+        copyFolder (pristine, folder);
+        const auto before = StorageCrashOperations::fingerprint (file);
+        ASSERT_TRUE (runProcess ({ child.getFullPathName(), operation, folder.getFullPathName() }).code == 0);
+        const auto after = StorageCrashOperations::fingerprint (file);
+
+        copyFolder (pristine, folder);
+        const auto killed = runProcess ({ child.getFullPathName(), operation, folder.getFullPathName(), "kill-at-question" });
+        ASSERT_TRUE (killed.killed) << "the child was not killed at the question";
+
+        EXPECT_EQ (StorageCrashOperations::fingerprint (file), after) << "every track that was written, none refused";
+        EXPECT_TRUE (isBetween (after, before, after));
+        EXPECT_EQ (findProgramLeftovers (folder), juce::StringArray()) << "no journal is left";
+
+        EXPECT_TRUE (StorageCrashOperations::run (operation, folder, [] {})) << "the import runs again";
+        EXPECT_TRUE (opens (StorageCrashOperations::fingerprint (file)));
+    }
+}
 }

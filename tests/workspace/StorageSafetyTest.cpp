@@ -2,6 +2,7 @@
 // a file changed behind a group's back, a full disk, write protection, a folder
 // where a file should be, and what a stopped run leaves behind.
 #include "engine/files/AdvisoryFileLock.h"
+#include "engine/files/FileIdentity.h"
 #include "engine/model/Group.h"
 #include "engine/storage/GroupStorageLayout.h"
 #include "engine/storage/StorageFileChange.h"
@@ -21,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace
@@ -87,6 +89,65 @@ private:
     pid_t pid = 0;
     int toChild = -1;
 };
+
+/** Runs a program, waits for it and returns what it wrote to its standard
+    output. LeakSanitizer cannot work across the change of user. */
+juce::String runCapturingOutput (const juce::StringArray& arguments, int& exitCode)
+{
+    int output[2];
+
+    if (::pipe (output) != 0)
+        return {};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, output[1], 1);
+    posix_spawn_file_actions_addclose (&actions, output[0]);
+
+    std::vector<std::string> strings, environment;
+
+    for (const auto& argument : arguments)
+        strings.push_back (argument.toStdString());
+
+    // The display belongs to the user who started the tests.
+    for (auto** entry = environ; *entry != nullptr; ++entry)
+        if (! juce::String (*entry).startsWith ("ASAN_OPTIONS=") && ! juce::String (*entry).startsWith ("DISPLAY="))
+            environment.push_back (*entry);
+
+    environment.push_back ("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
+    std::vector<char*> argv, envp;
+
+    for (auto& text : strings)
+        argv.push_back (text.data());
+
+    for (auto& text : environment)
+        envp.push_back (text.data());
+
+    argv.push_back (nullptr);
+    envp.push_back (nullptr);
+
+    pid_t pid = 0;
+    const bool started = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (output[1]);
+
+    juce::MemoryOutputStream text;
+    char buffer[1024];
+
+    for (ssize_t got; started && (got = ::read (output[0], buffer, sizeof (buffer))) != 0;)
+        if (got > 0)
+            text.write (buffer, (size_t) got);
+        else if (errno != EINTR)
+            break;
+
+    ::close (output[0]);
+    int status = 0;
+
+    while (started && ::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
+
+    exitCode = started && WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    return text.toString();
+}
 
 struct StorageSafetyTest : testing::Test
 {
@@ -299,9 +360,13 @@ TEST_F (StorageSafetyTest, AFullDiskOrWriteProtectionLeavesEveryFileAsItWas)
         { "save as, disk full", "saveAs", Condition::diskFull, "", "The copy could not be completed: the disk is full. earlier.vrk is unchanged." },
         { "save as, write-protected folder", "saveAs", Condition::folderProtected, "",
           "The file cannot be created there: the folder is write-protected. earlier.vrk is unchanged." },
+        { "save as, write-protected file", "saveAs", Condition::fileProtected, "earlier.vrk",
+          "the file is write-protected. Nothing was written; the file is unchanged." },
         { "export, disk full", "export", Condition::diskFull, "", "the disk is full. An earlier export of that name is unchanged." },
         { "export, write-protected folder", "export", Condition::folderProtected, "exports",
           "could not be created: the folder is write-protected." },
+        { "export, write-protected earlier export", "export", Condition::fileProtected, "exports/Kick.wav",
+          "Kick.wav could not be replaced: the file is write-protected. An earlier export of that name is unchanged." },
     };
 
     for (auto& c : cases)
@@ -321,7 +386,7 @@ TEST_F (StorageSafetyTest, AFullDiskOrWriteProtectionLeavesEveryFileAsItWas)
             group->insertTrack (std::move (added), DrumType::highTom, 1);
 
         const auto before = snapshot (folder);
-        const auto protectedFile = juce::String (c.protectedPath).isEmpty() ? folder : file (c.protectedPath);
+        const auto protectedFile = juce::String (c.protectedPath).isEmpty() ? folder : folder.getChildFile (c.protectedPath);
         juce::String message;
 
         {
@@ -373,6 +438,127 @@ TEST_F (StorageSafetyTest, AFullDiskOrWriteProtectionLeavesEveryFileAsItWas)
 
         EXPECT_TRUE (message.contains (c.reason)) << message;
         EXPECT_EQ (snapshot (folder), before) << "every file as it was, and nothing added";
+    }
+}
+
+TEST_F (StorageSafetyTest, AFileReplacedAsAWholeKeepsItsModeAndGroup)
+{
+    struct Case
+    {
+        const char* operation;
+        juce::StringArray targets;
+        bool replacesTheFile;
+    };
+
+    const Case cases[] = {
+        { "save-in-place",               { "group.vrk" }, false },
+        { "save-as-over-a-file",         { "earlier.vrk" }, true },
+        { "save-after-an-analysis",      { "group.vrk" }, true },
+        { "save-with-a-removed-track",   { "group.vrk" }, true },
+        { "export-over-earlier-exports", { "exports/Kick.wav", "exports/Snare_Processed.wav" }, true },
+    };
+
+    // A group other than the user's own where the system allows it (root may
+    // give any): the new file must keep the old one's.
+    const auto otherGroup = ::geteuid() == 0 ? (gid_t) 65534 : ::getegid();
+
+    for (const auto mode : { 0600, 0640 })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.operation) + (mode == 0600 ? ", mode 0600" : ", mode 0640"));
+            folder.deleteRecursively();
+            ASSERT_TRUE (StorageCrashOperations::makeFixture (folder));
+            std::vector<FileIdentity> before;
+
+            for (const auto& target : c.targets)
+            {
+                const auto path = folder.getChildFile (target).getFullPathName();
+                ASSERT_EQ (::chmod (path.toRawUTF8(), (mode_t) mode), 0);
+                ASSERT_EQ (::chown (path.toRawUTF8(), (uid_t) -1, otherGroup), 0);
+                before.push_back (FileIdentity::of (folder.getChildFile (target)));
+            }
+
+            ASSERT_TRUE (StorageCrashOperations::run (c.operation, folder, [] {}));
+
+            for (size_t i = 0; i < before.size(); ++i)
+            {
+                const auto target = folder.getChildFile (c.targets[(int) i]);
+                struct stat info {};
+                ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &info), 0);
+                EXPECT_EQ (! FileIdentity::of (target).isSameFileAs (before[i]), c.replacesTheFile) << target.getFileName();
+                EXPECT_EQ (info.st_mode & 07777, (mode_t) mode) << target.getFileName();
+                EXPECT_EQ (info.st_gid, otherGroup) << target.getFileName();
+            }
+        }
+    }
+}
+
+TEST_F (StorageSafetyTest, AnOrdinaryUserIsRefusedAWriteProtectedFileByEverySave)
+{
+    // Root writes whatever the protection says: the saves run in a child
+    // process as the user "nobody", which needs the fixture folders.
+    const bool asRoot = ::geteuid() == 0;
+    const juce::File setpriv ("/usr/bin/setpriv");
+    ASSERT_TRUE (! asRoot || setpriv.existsAsFile()) << "setpriv (util-linux) is missing";
+
+    struct Case
+    {
+        const char* operation;
+        const char* target;
+    };
+
+    // The first is the save in place, whose message every other save gives.
+    const Case cases[] = {
+        { "save-in-place",          "group.vrk" },
+        { "save-as-over-a-file",    "earlier.vrk" },
+        { "save-after-an-analysis", "group.vrk" },
+    };
+
+    juce::String inPlaceMessage, inPlacePath;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.operation);
+        folder.deleteRecursively();
+        ASSERT_TRUE (StorageCrashOperations::makeFixture (folder));
+
+        for (const auto& reachable : { temp.getFolder(), folder, folder.getChildFile ("exports") })
+            ASSERT_EQ (::chmod (reachable.getFullPathName().toRawUTF8(), reachable == temp.getFolder() ? 0755 : 0777), 0);
+
+        const auto target = file (c.target);
+        ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0444), 0);
+        const auto bytes = load (target);
+
+        juce::StringArray arguments;
+
+        if (asRoot)
+            arguments.addArray ({ setpriv.getFullPathName(), "--reuid=nobody", "--regid=nogroup", "--clear-groups" });
+
+        arguments.addArray ({ TARVOLIN_STORAGE_CRASH_CHILD, c.operation, folder.getFullPathName() });
+        int exitCode = -1;
+        const auto message = runCapturingOutput (arguments, exitCode).trim();
+
+        EXPECT_EQ (exitCode, 1) << message;
+        EXPECT_TRUE (message.contains ("the file is write-protected")) << message;
+
+        if (inPlaceMessage.isEmpty())
+        {
+            inPlaceMessage = message;
+            inPlacePath = target.getFullPathName();
+        }
+        else
+        {
+            EXPECT_EQ (message, inPlaceMessage.replace (inPlacePath, target.getFullPathName()));
+        }
+
+        struct stat info {};
+        EXPECT_EQ (load (target), bytes) << "byte for byte";
+        ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ (info.st_mode & 07777, (mode_t) 0444);
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+            EXPECT_FALSE (entry.getFile().getFileName().contains (".tarvolin-")) << entry.getFile().getFullPathName();
     }
 }
 
