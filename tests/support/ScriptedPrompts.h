@@ -59,6 +59,21 @@ public:
         the job after it. */
     void runNextJobToItsEnd();
 
+    /** The moments at which the program's real prompts run the message loop
+        (a question's window, a job's progress window). */
+    enum class Moment
+    {
+        jobStarting,    // the job's window is about to open
+        jobRunning,     // the job's first progress report
+        jobEnded,       // the job has ended, its window not yet gone
+        questionShown   // a question waits for its answer
+    };
+
+    /** Called, on the test's thread, at each such moment with the job's
+        title or the question's message: a test delivers what may arrive
+        meanwhile there, and runs the message loop. */
+    void setWhileShowing (std::function<void (Moment, const juce::String&)> hook)    { whileShowing = std::move (hook); }
+
     /** What openWithSystem answers. */
     void setOpenWithSystemResult (bool result) noexcept     { openResult = result; }
 
@@ -88,13 +103,14 @@ public:
     const juce::StringArray& getDialogTitles() const noexcept              { return dialogTitles; }
     const juce::StringArray& getOpenedWithSystem() const noexcept          { return opened; }
 
-    //==============================================================================
-    Answer ask (const Question& question) override;
-    juce::Array<juce::File> chooseFiles (const FileChoice& choice) override;
-    JobOutcome runJob (Job& job) override;
-    int showMenu (const std::vector<MenuItem>& items, int standardItemHeight = 0) override;
-    int runDialog (juce::Component& content, const juce::String& title) override;
     bool openWithSystem (const juce::String& pathOrAddress) override;
+
+protected:
+    Answer showQuestion (const Question& question) override;
+    juce::Array<juce::File> showFileChooser (const FileChoice& choice) override;
+    JobOutcome showJob (Job& job) override;
+    int showPopupMenu (const std::vector<MenuItem>& items, int standardItemHeight) override;
+    int showDialog (juce::Component& content, const juce::String& title) override;
 
 private:
     struct ScriptedAnswer
@@ -110,6 +126,7 @@ private:
     std::deque<std::function<int (juce::Component&)>> dialogHandlers;
     std::deque<std::optional<double>> cancelPoints;
     bool openResult = true;
+    std::function<void (Moment, const juce::String&)> whileShowing;
 
     std::vector<AskedQuestion> questions;
     std::vector<FileChoice> fileChoices;

@@ -441,7 +441,7 @@ TEST_F (ImportingTracksTest, AFlowCalledWhileAnotherRunsDoesNothing)
     // runs the message loop.
     struct ImpatientPrompts : ScriptedPrompts
     {
-        JobOutcome runJob (Job& job) override
+        JobOutcome showJob (Job& job) override
         {
             if (workspace != nullptr)
             {
@@ -458,7 +458,7 @@ TEST_F (ImportingTracksTest, AFlowCalledWhileAnotherRunsDoesNothing)
                 nestedResults.push_back (workspace->duplicateGroup (0) != nullptr);
             }
 
-            return ScriptedPrompts::runJob (job);
+            return ScriptedPrompts::showJob (job);
         }
 
         TarvolinWorkspace* workspace = nullptr;
