@@ -5,19 +5,20 @@
 
 namespace
 {
-    std::atomic<bool> quitRequested { false };
-    static_assert (std::atomic<bool>::is_always_lock_free, "the signal handler may only touch a lock-free flag");
+    std::atomic<ArrivalOrder::Number> waitingRequest { 0 };
+    static_assert (std::atomic<ArrivalOrder::Number>::is_always_lock_free, "the signal handler may only touch lock-free atomics");
 
-    extern "C" void raiseQuitRequest (int)
+    extern "C" void noteQuitRequest (int)
     {
-        quitRequested.store (true);
+        ArrivalOrder::Number none = 0;
+        waitingRequest.compare_exchange_strong (none, ArrivalOrder::next());
     }
 }
 
 void QuitSignals::install()
 {
     struct sigaction action {};
-    action.sa_handler = raiseQuitRequest;
+    action.sa_handler = noteQuitRequest;
     sigemptyset (&action.sa_mask);
     action.sa_flags = SA_RESTART;
 
@@ -25,7 +26,12 @@ void QuitSignals::install()
     sigaction (SIGTERM, &action, nullptr);
 }
 
+ArrivalOrder::Number QuitSignals::getWaitingRequest()
+{
+    return waitingRequest.load();
+}
+
 bool QuitSignals::takeRequest()
 {
-    return quitRequested.exchange (false);
+    return waitingRequest.exchange (0) != 0;
 }

@@ -123,6 +123,12 @@ void SingleInstance::stopListening()
     wakePipe[0] = wakePipe[1] = -1;
 }
 
+ArrivalOrder::Number SingleInstance::getWaitingRequest() const
+{
+    const juce::ScopedLock sl (queueLock);
+    return requests.empty() ? 0 : requests.front().arrival;
+}
+
 bool SingleInstance::takeNextRequest (juce::StringArray& paths)
 {
     const juce::ScopedLock sl (queueLock);
@@ -130,7 +136,7 @@ bool SingleInstance::takeNextRequest (juce::StringArray& paths)
     if (requests.empty())
         return false;
 
-    paths = std::move (requests.front());
+    paths = std::move (requests.front().paths);
     requests.pop_front();
     return true;
 }
@@ -224,5 +230,5 @@ void SingleInstance::serve (int connection)
         return;
 
     const juce::ScopedLock sl (queueLock);
-    requests.push_back (std::move (paths));
+    requests.push_back ({ ArrivalOrder::next(), std::move (paths) });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ArrivalOrder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <deque>
@@ -47,6 +49,10 @@ public:
     /** Stops taking requests in; requests not yet taken stay queued. */
     void stopListening();
 
+    /** The arrival number of the oldest request not yet taken, 0 when none
+        waits. */
+    ArrivalOrder::Number getWaitingRequest() const;
+
     /** The paths of the oldest request not yet taken; false when none waits. */
     bool takeNextRequest (juce::StringArray& paths);
 
@@ -63,8 +69,14 @@ private:
     int wakePipe[2] = { -1, -1 };
     std::thread listener;
 
+    struct Request
+    {
+        ArrivalOrder::Number arrival;
+        juce::StringArray paths;
+    };
+
     juce::CriticalSection queueLock;
-    std::deque<juce::StringArray> requests;
+    std::deque<Request> requests;
 
     JUCE_DECLARE_NON_COPYABLE (SingleInstance)
 };

@@ -1,6 +1,7 @@
 #include "app/TarvolinApplication.h"
 
 #include "app/MainAppWindow.h"
+#include "app/OutsideRequests.h"
 #include "app/QuitSignals.h"
 #include "app/SingleInstance.h"
 #include "app/TarvolinMainComponent.h"
@@ -23,14 +24,13 @@ void TarvolinApplication::initialise (const juce::String&)
         instance->startListening();
 
     mainWindow = std::make_unique<MainAppWindow>();
+    outsideRequests = std::make_unique<OutsideRequests> (*mainWindow, instance);
     mainWindow->getMainComponent().openFilesFromCommandLine (commandLinePaths);
-
-    startTimer (requestIntervalMs);
 }
 
 void TarvolinApplication::shutdown()
 {
-    stopTimer();
+    outsideRequests.reset();
 
     if (instance != nullptr)
         instance->stopListening();
@@ -50,32 +50,4 @@ void TarvolinApplication::systemRequestedQuit()
 
     if (mainWindow->getMainComponent().getWorkspace().closeAllGroups())
         quit();
-}
-
-bool TarvolinApplication::canTakeRequests() const
-{
-    return mainWindow != nullptr
-        && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0
-        && ! mainWindow->getMainComponent().isDragInProgress();
-}
-
-void TarvolinApplication::timerCallback()
-{
-    if (! canTakeRequests())
-        return;
-
-    if (QuitSignals::takeRequest())
-    {
-        mainWindow->closeButtonPressed();
-        return;
-    }
-
-    // One request at a time: its import runs before the next is looked at.
-    juce::StringArray paths;
-
-    if (instance != nullptr && instance->takeNextRequest (paths))
-    {
-        mainWindow->getMainComponent().openFilesFromCommandLine (paths);
-        mainWindow->toFront (true);
-    }
 }

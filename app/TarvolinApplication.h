@@ -3,23 +3,22 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MainAppWindow;
+class OutsideRequests;
 class SingleInstance;
 
 /**
     The application object that the framework drives: it owns the one main
-    window from initialise() to shutdown() and takes in what arrives from
-    outside the window: the files of later starts (through the single
-    instance's listener) and the signals that ask the program to quit. Both
-    wait while a modal window or a drag is up, then open the files (bringing
-    the window to the front) or close the window as its close button would.
+    window from initialise() to shutdown(), and with it what arrives from
+    outside the window (OutsideRequests): the files of later starts, through
+    the single instance's listener, and the signals that ask the program to
+    quit.
 
     The entry point hands in the files of its own command line and the
     single-instance claim, which outlives this object.
 
     Threads: message thread only.
 */
-class TarvolinApplication : public juce::JUCEApplication,
-                            private juce::Timer
+class TarvolinApplication : public juce::JUCEApplication
 {
 public:
     /** instance may be null (no hand-over). */
@@ -43,14 +42,9 @@ public:
         question keeps the program running. */
     void systemRequestedQuit() override;
 
-    /** How often waiting requests from outside are looked at. */
-    static constexpr int requestIntervalMs = 100;
-
 private:
-    void timerCallback() override;
-    bool canTakeRequests() const;
-
     const juce::StringArray commandLinePaths;
     SingleInstance* const instance;
     std::unique_ptr<MainAppWindow> mainWindow;
+    std::unique_ptr<OutsideRequests> outsideRequests;
 };

@@ -50,7 +50,8 @@ set(TARVOLIN_THREADED_TESTS_tarvolin_ui_tests
 # The main component with its overview pool, its commands' flows and jobs,
 # its knobs and drops, and the thread that waits for the system's opener;
 # the hand-over between a first and a second start, whose listener and
-# connections run threads of their own.
+# connections run threads of their own, and what such starts and signals
+# ask while the flows' jobs run.
 set(TARVOLIN_THREADED_TESTS_tarvolin_app_tests
     MainWindowTest.*
     MainComponentTest.*
@@ -58,7 +59,8 @@ set(TARVOLIN_THREADED_TESTS_tarvolin_app_tests
     FileDropTest.*
     HelpOnTheDesktopTest.*
     SingleInstance.*
-    SecondStart.*)
+    SecondStart.*
+    OutsideRequestsTest.*)
 
 # Not the tests on a real JACK device (tarvolin_device_tests, the ui and
 # app device tests and the end-to-end run): the framework's JACK device races on its channel masks

@@ -17,6 +17,12 @@ namespace juce { class Colour; class Component; }
     run modally; tests hand in a scripted one that answers from a queue, runs
     jobs in place and records what was asked. Every call is made on the
     message thread and returns when the user has answered.
+
+    The message loop may run inside a call (a modal window's loop, a progress
+    window, a chooser that runs as its own process): isShowing() tells
+    whatever runs meanwhile that the program is in the middle of something.
+    Implementations provide the protected show... functions; the public calls
+    keep the count around them.
 */
 class UserPrompts
 {
@@ -50,7 +56,7 @@ public:
         bool ticked = false;
     };
 
-    virtual Answer ask (const Question& question) = 0;
+    Answer ask (const Question& question)               { const ShowingScope showing; return showQuestion (question); }
 
     /** A refusal: "Warning", the message and one button (result 0). */
     void warn (const juce::String& message, const juce::String& buttonText = "Ok")
@@ -76,12 +82,12 @@ public:
     };
 
     /** The chosen files or folders; empty when the chooser was cancelled. */
-    virtual juce::Array<juce::File> chooseFiles (const FileChoice& choice) = 0;
+    juce::Array<juce::File> chooseFiles (const FileChoice& choice)  { const ShowingScope showing; return showFileChooser (choice); }
 
     //==============================================================================
     /** Runs a job to its end (in a progress window with the job's title and,
         when it can be cancelled, a Cancel button) and returns its outcome. */
-    virtual JobOutcome runJob (Job& job) = 0;
+    JobOutcome runJob (Job& job)                        { const ShowingScope showing; return showJob (job); }
 
     //==============================================================================
     /** An item of a popup menu: a separator, an item or a submenu. */
@@ -95,16 +101,45 @@ public:
 
     /** Shows a popup menu at the mouse; the chosen item's id, 0 when dismissed.
         A standard item height above 0 gives every item that height. */
-    virtual int showMenu (const std::vector<MenuItem>& items, int standardItemHeight = 0) = 0;
+    int showMenu (const std::vector<MenuItem>& items, int standardItemHeight = 0)
+    {
+        const ShowingScope showing;
+        return showPopupMenu (items, standardItemHeight);
+    }
 
     //==============================================================================
     /** Runs a dialog holding the given component modally (a native title bar,
         Escape closes it, the window filled with the background colour where
         the component leaves it free) and returns its modal result. The
         component stays the caller's. */
-    virtual int runDialog (juce::Component& content, const juce::String& title, juce::Colour background) = 0;
+    int runDialog (juce::Component& content, const juce::String& title, juce::Colour background)
+    {
+        const ShowingScope showing;
+        return showDialog (content, title, background);
+    }
 
     /** Opens a file, a folder or a web address with the desktop's handler,
         without waiting for it; false when no handler could be started. */
     virtual bool openWithSystem (const juce::String& pathOrAddress) = 0;
+
+    //==============================================================================
+    /** True while a question, chooser, job, menu or dialog of any UserPrompts
+        is being shown, nested ones included. Message thread only. */
+    static bool isShowing() noexcept                    { return showingDepth > 0; }
+
+protected:
+    virtual Answer showQuestion (const Question&) = 0;
+    virtual juce::Array<juce::File> showFileChooser (const FileChoice&) = 0;
+    virtual JobOutcome showJob (Job&) = 0;
+    virtual int showPopupMenu (const std::vector<MenuItem>& items, int standardItemHeight) = 0;
+    virtual int showDialog (juce::Component& content, const juce::String& title, juce::Colour background) = 0;
+
+private:
+    struct ShowingScope
+    {
+        ShowingScope() noexcept     { ++showingDepth; }
+        ~ShowingScope()             { --showingDepth; }
+    };
+
+    inline static int showingDepth = 0;
 };

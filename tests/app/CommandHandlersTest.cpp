@@ -778,9 +778,9 @@ struct DesktopOpeningPrompts : ScriptedPrompts
         return desktop.openWithSystem (pathOrAddress);
     }
 
-    Answer ask (const Question& question) override
+    Answer showQuestion (const Question& question) override
     {
-        return showRealAlerts ? desktop.ask (question) : ScriptedPrompts::ask (question);
+        return showRealAlerts ? desktop.ask (question) : ScriptedPrompts::showQuestion (question);
     }
 
     DesktopUserPrompts desktop;

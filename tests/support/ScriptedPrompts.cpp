@@ -1,6 +1,7 @@
 #include "ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 ScriptedPrompts::~ScriptedPrompts()
 {
@@ -49,10 +50,10 @@ void ScriptedPrompts::runNextJobToItsEnd()
 }
 
 //==============================================================================
-UserPrompts::Answer ScriptedPrompts::ask (const Question& question)
+UserPrompts::Answer ScriptedPrompts::showQuestion (const Question& question)
 {
-    if (askedAction != nullptr)
-        askedAction (question);
+    if (whileShowing)
+        whileShowing (Moment::questionShown, question.message);
 
     Answer answer;
     const bool isWarning = question.buttons.size() == 1 && question.checkBoxText.isEmpty();
@@ -98,7 +99,7 @@ UserPrompts::Answer ScriptedPrompts::ask (const Question& question)
     return answer;
 }
 
-juce::Array<juce::File> ScriptedPrompts::chooseFiles (const FileChoice& choice)
+juce::Array<juce::File> ScriptedPrompts::showFileChooser (const FileChoice& choice)
 {
     fileChoices.push_back (choice);
 
@@ -113,7 +114,7 @@ juce::Array<juce::File> ScriptedPrompts::chooseFiles (const FileChoice& choice)
     return files;
 }
 
-JobOutcome ScriptedPrompts::runJob (Job& job)
+JobOutcome ScriptedPrompts::showJob (Job& job)
 {
     RanJob ran;
     ran.title = job.getTitle();
@@ -130,21 +131,32 @@ JobOutcome ScriptedPrompts::runJob (Job& job)
             ADD_FAILURE() << "The job \"" << ran.title << "\" shows no Cancel button to press";
     }
 
+    const auto reachTheTest = [this, &ran] (Moment moment)
+    {
+        if (whileShowing && juce::MessageManager::getInstance()->isThisTheMessageThread())
+            whileShowing (moment, ran.title);
+    };
+
     double lastProgress = 0.0;
     const JobControl control { [&] (double progress)
                                {
+                                   if (ran.progress.empty())
+                                       reachTheTest (Moment::jobRunning);
+
                                    lastProgress = progress;
                                    ran.progress.push_back (progress);
                                },
                                [&] { return ran.canCancel && cancelAt.has_value() && lastProgress >= *cancelAt; } };
 
+    reachTheTest (Moment::jobStarting);
     ran.outcome = job.run (control);
+    reachTheTest (Moment::jobEnded);
     ran.failureMessage = job.getFailureMessage();
     jobs.push_back (ran);
     return ran.outcome;
 }
 
-int ScriptedPrompts::showMenu (const std::vector<MenuItem>& items, int standardItemHeight)
+int ScriptedPrompts::showPopupMenu (const std::vector<MenuItem>& items, int standardItemHeight)
 {
     menus.push_back (items);
     menuItemHeights.push_back (standardItemHeight);
@@ -160,7 +172,7 @@ int ScriptedPrompts::showMenu (const std::vector<MenuItem>& items, int standardI
     return id;
 }
 
-int ScriptedPrompts::runDialog (juce::Component& content, const juce::String& title, juce::Colour background)
+int ScriptedPrompts::showDialog (juce::Component& content, const juce::String& title, juce::Colour background)
 {
     dialogTitles.add (title);
     dialogBackgrounds.push_back (background);

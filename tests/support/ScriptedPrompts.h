@@ -61,9 +61,21 @@ public:
         the job after it. */
     void runNextJobToItsEnd();
 
-    /** Called with every question before it is answered: e.g. to end the
-        process there, as a crash while a dialog is up would. */
-    void whenAsked (std::function<void (const Question&)> action)  { askedAction = std::move (action); }
+    /** The moments at which the program's real prompts run the message loop
+        (a question's window, a job's progress window). */
+    enum class Moment
+    {
+        jobStarting,    // the job's window is about to open
+        jobRunning,     // the job's first progress report
+        jobEnded,       // the job has ended, its window not yet gone
+        questionShown   // a question waits for its answer
+    };
+
+    /** Called, on the test's thread, at each such moment with the job's
+        title or the question's message: a test delivers there what may
+        arrive meanwhile and runs the message loop, or ends the process as a
+        crash while a dialog is up would. */
+    void setWhileShowing (std::function<void (Moment, const juce::String&)> hook)    { whileShowing = std::move (hook); }
 
     /** What openWithSystem answers. */
     void setOpenWithSystemResult (bool result) noexcept     { openResult = result; }
@@ -95,13 +107,14 @@ public:
     const std::vector<juce::Colour>& getDialogBackgrounds() const noexcept { return dialogBackgrounds; }
     const juce::StringArray& getOpenedWithSystem() const noexcept          { return opened; }
 
-    //==============================================================================
-    Answer ask (const Question& question) override;
-    juce::Array<juce::File> chooseFiles (const FileChoice& choice) override;
-    JobOutcome runJob (Job& job) override;
-    int showMenu (const std::vector<MenuItem>& items, int standardItemHeight = 0) override;
-    int runDialog (juce::Component& content, const juce::String& title, juce::Colour background) override;
     bool openWithSystem (const juce::String& pathOrAddress) override;
+
+protected:
+    Answer showQuestion (const Question& question) override;
+    juce::Array<juce::File> showFileChooser (const FileChoice& choice) override;
+    JobOutcome showJob (Job& job) override;
+    int showPopupMenu (const std::vector<MenuItem>& items, int standardItemHeight) override;
+    int showDialog (juce::Component& content, const juce::String& title, juce::Colour background) override;
 
 private:
     struct ScriptedAnswer
@@ -117,7 +130,7 @@ private:
     std::deque<std::function<int (juce::Component&)>> dialogHandlers;
     std::deque<std::optional<double>> cancelPoints;
     bool openResult = true;
-    std::function<void (const Question&)> askedAction;
+    std::function<void (Moment, const juce::String&)> whileShowing;
 
     std::vector<AskedQuestion> questions;
     std::vector<FileChoice> fileChoices;

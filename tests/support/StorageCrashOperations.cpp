@@ -141,7 +141,11 @@ namespace
         open.bench.prompts.answerNext (0);
 
         if (atQuestion != nullptr)
-            open.bench.prompts.whenAsked ([atQuestion] (const UserPrompts::Question&) { atQuestion(); });
+            open.bench.prompts.setWhileShowing ([atQuestion] (ScriptedPrompts::Moment moment, const juce::String&)
+            {
+                if (moment == ScriptedPrompts::Moment::questionShown)
+                    atQuestion();
+            });
 
         beforeChange();
         open.workspace.importFiles (paths);

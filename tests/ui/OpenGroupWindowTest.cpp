@@ -67,11 +67,11 @@ struct WindowWatcher : juce::Timer
 /** The program's prompts, watched. */
 struct WatchedPrompts : DesktopUserPrompts
 {
-    JobOutcome runJob (Job& job) override
+    JobOutcome showJob (Job& job) override
     {
         WindowWatcher watcher (pressCancelAtOnce);
         HeldUntilCancelled held (job);
-        const auto outcome = DesktopUserPrompts::runJob (pressCancelAtOnce ? static_cast<Job&> (held) : job);
+        const auto outcome = DesktopUserPrompts::showJob (pressCancelAtOnce ? static_cast<Job&> (held) : job);
 
         windowTitles.add (watcher.title);
         anyProgressBar = anyProgressBar || watcher.hasProgressBar;

@@ -361,9 +361,9 @@ TEST_F (ImportingTracksTest, WhileTheProblemsAreShownTheGroupFileHoldsEveryWritt
 
         int numChecked = 0;
 
-        bench.prompts.whenAsked ([&] (const UserPrompts::Question&)
+        bench.prompts.setWhileShowing ([&] (ScriptedPrompts::Moment moment, const juce::String&)
         {
-            if (numChecked++ > 0)
+            if (moment != ScriptedPrompts::Moment::questionShown || numChecked++ > 0)
                 return;
 
             TarvolinFormatReader reader (kit.createInputStream().release());
@@ -383,7 +383,7 @@ TEST_F (ImportingTracksTest, WhileTheProblemsAreShownTheGroupFileHoldsEveryWritt
 
         workspace().importFiles (paths);
         workspace().commitPendingTracks();
-        bench.prompts.whenAsked ({});
+        bench.prompts.setWhileShowing ({});
 
         EXPECT_GT (numChecked, 0) << "the problems were shown";
         EXPECT_EQ (describe(), "Kit(Kick.wav a.wav b.wav)");
@@ -511,7 +511,7 @@ TEST_F (ImportingTracksTest, AFlowCalledWhileAnotherRunsDoesNothing)
     // runs the message loop.
     struct ImpatientPrompts : ScriptedPrompts
     {
-        JobOutcome runJob (Job& job) override
+        JobOutcome showJob (Job& job) override
         {
             if (workspace != nullptr)
             {
@@ -528,7 +528,7 @@ TEST_F (ImportingTracksTest, AFlowCalledWhileAnotherRunsDoesNothing)
                 nestedResults.push_back (workspace->duplicateGroup (0) != nullptr);
             }
 
-            return ScriptedPrompts::runJob (job);
+            return ScriptedPrompts::showJob (job);
         }
 
         TarvolinWorkspace* workspace = nullptr;

@@ -73,7 +73,7 @@ namespace
 }
 
 //==============================================================================
-UserPrompts::Answer DesktopUserPrompts::ask (const Question& question)
+UserPrompts::Answer DesktopUserPrompts::showQuestion (const Question& question)
 {
     const auto& buttons = question.buttons;
     const auto textOf = [&] (size_t index) { return index < buttons.size() ? buttons[index].text : juce::String(); };
@@ -125,7 +125,7 @@ UserPrompts::Answer DesktopUserPrompts::ask (const Question& question)
     return answer;
 }
 
-juce::Array<juce::File> DesktopUserPrompts::chooseFiles (const FileChoice& choice)
+juce::Array<juce::File> DesktopUserPrompts::showFileChooser (const FileChoice& choice)
 {
     using Browser = juce::FileBrowserComponent;
 
@@ -149,13 +149,13 @@ juce::Array<juce::File> DesktopUserPrompts::chooseFiles (const FileChoice& choic
     return chooser.getResults();
 }
 
-JobOutcome DesktopUserPrompts::runJob (Job& job)
+JobOutcome DesktopUserPrompts::showJob (Job& job)
 {
     JobProgressWindow window (job);
     return window.runModally();
 }
 
-int DesktopUserPrompts::showMenu (const std::vector<MenuItem>& items, int standardItemHeight)
+int DesktopUserPrompts::showPopupMenu (const std::vector<MenuItem>& items, int standardItemHeight)
 {
     // Declared before the menu: the look must outlive every window of it.
     TarvolinLookAndFeel_WindowsMenuBar look;
@@ -167,7 +167,7 @@ int DesktopUserPrompts::showMenu (const std::vector<MenuItem>& items, int standa
     return menu.showMenu (juce::PopupMenu::Options().withStandardItemHeight (standardItemHeight));
 }
 
-int DesktopUserPrompts::runDialog (juce::Component& content, const juce::String& title, juce::Colour background)
+int DesktopUserPrompts::showDialog (juce::Component& content, const juce::String& title, juce::Colour background)
 {
     juce::DialogWindow::LaunchOptions options;
     options.content.setNonOwned (&content);

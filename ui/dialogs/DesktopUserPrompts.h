@@ -17,25 +17,26 @@ class DesktopUserPrompts : public UserPrompts
 public:
     DesktopUserPrompts() = default;
 
-    /** The first three buttons come from the look-and-feel's alert factory,
-        with the framework's usual results and keys; a question that names
-        other results or keys gets them. Further buttons are added with their
-        results and keys. A check-box text adds a check box of 300 x 30. */
-    Answer ask (const Question& question) override;
-
-    juce::Array<juce::File> chooseFiles (const FileChoice& choice) override;
-
-    JobOutcome runJob (Job& job) override;
-
-    int showMenu (const std::vector<MenuItem>& items, int standardItemHeight = 0) override;
-
-    int runDialog (juce::Component& content, const juce::String& title, juce::Colour background) override;
-
     /** Starts xdg-open with the path or address as its only argument (no
         shell sees it) and returns at once; a background thread collects the
         finished process. False when xdg-open is not installed or could not
         be started. */
     bool openWithSystem (const juce::String& pathOrAddress) override;
+
+protected:
+    /** The first three buttons come from the look-and-feel's alert factory,
+        with the framework's usual results and keys; a question that names
+        other results or keys gets them. Further buttons are added with their
+        results and keys. A check-box text adds a check box of 300 x 30. */
+    Answer showQuestion (const Question& question) override;
+
+    juce::Array<juce::File> showFileChooser (const FileChoice& choice) override;
+
+    JobOutcome showJob (Job& job) override;
+
+    int showPopupMenu (const std::vector<MenuItem>& items, int standardItemHeight) override;
+
+    int showDialog (juce::Component& content, const juce::String& title, juce::Colour background) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE (DesktopUserPrompts)
