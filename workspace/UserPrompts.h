@@ -3,10 +3,11 @@
 #include "engine/jobs/Job.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <vector>
 
-namespace juce { class Colour; class Component; }
+namespace juce { class Component; }
 
 /**
     How the workspace, the browser and the shell ask the user something or run
