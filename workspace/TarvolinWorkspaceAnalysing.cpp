@@ -165,7 +165,7 @@ void TarvolinWorkspace::analyseGroup (Group& group, juce::StringArray& failures)
     setSelectedTrack (&group, index, true);
 
     TarvolinProcess job (group);
-    const auto outcome = prompts.runJob (job);
+    const auto outcome = runJobOnGroups (job);
 
     // Only an analysis that completed makes the group up to date; a failed
     // one must stay open to the retry its message asks for.
