@@ -49,10 +49,12 @@ set(TARVOLIN_THREADED_TESTS_tarvolin_ui_tests
 
 # The main component with its overview pool, its commands' flows and jobs,
 # its knobs and drops, and the thread that waits for the system's opener;
-# the hand-over between a first and a second start, whose listener and
+# the analysis in its progress window with the waveform viewer painting; the
+# hand-over between a first and a second start, whose listener and
 # connections run threads of their own, and what such starts and signals
 # ask while the flows' jobs run.
 set(TARVOLIN_THREADED_TESTS_tarvolin_app_tests
+    AnalysisWindow.*
     MainWindowTest.*
     MainComponentTest.*
     CommandHandlersTest.*

@@ -48,6 +48,12 @@ public:
         application-data folder. */
     static juce::File getAnalysisFolder (const TarvolinSettings& settings);
 
+    /** Makes the analysis folder when it is missing and tries a new file in
+        it. The warning that refuses the analysis when the folder cannot be
+        made or written there (it names the folder and where to choose
+        another); empty when the analysis can write its file. */
+    static juce::String checkAnalysisFolder (const juce::File& folder);
+
 private:
     juce::String title;
     GroupAnalysis analysis;

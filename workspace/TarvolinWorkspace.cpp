@@ -389,6 +389,18 @@ void TarvolinWorkspace::takeOverviewJobsOffPool()
         group->takeOverviewJobOffPool();
 }
 
+JobOutcome TarvolinWorkspace::runJobOnGroups (Job& job)
+{
+    // The job's window runs the message loop while the job changes groups
+    // without a lock: every change still to be told is told now, so that no
+    // listener reads a group in the middle of the job.
+    for (auto& group : groups)
+        group->dispatchPendingMessages();
+
+    dispatchPendingMessages();
+    return prompts.runJob (job);
+}
+
 void TarvolinWorkspace::resetZoom()
 {
     if (controls.zoomSlider != nullptr)

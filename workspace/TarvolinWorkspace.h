@@ -46,7 +46,9 @@ namespace juce
     touch the workspace's lists. The workspace broadcasts a change after every
     change of what is shown (asynchronously: several broadcasts before the
     message loop runs again reach a listener once), and forwards every change
-    broadcast of its groups.
+    broadcast of its groups. Before an analysis or a track's write starts,
+    whatever broadcast is pending is delivered at once: the job's window runs
+    the message loop, and no listener may read a group the job is writing.
 */
 class TarvolinWorkspace : public juce::ChangeBroadcaster,
                           public juce::ChangeListener
@@ -393,6 +395,7 @@ private:
     void replaceGroup (int index, std::unique_ptr<Group> replacement, bool oldFileReplaced, const juce::String& fileName);
     void showFailures (const juce::StringArray& failures);
     void takeOverviewJobsOffPool();
+    JobOutcome runJobOnGroups (Job& job);
     void resetZoom();
 
     void openSettingsFile();

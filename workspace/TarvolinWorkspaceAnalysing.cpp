@@ -3,6 +3,7 @@
 
 #include "TarvolinWorkspace.h"
 #include "TarvolinProcess.h"
+#include "TarvolinSettings.h"
 #include "engine/files/TarvolinProblemReport.h"
 
 namespace
@@ -29,6 +30,13 @@ namespace
             return noCloseMicrophonesMessage;
 
         return {};
+    }
+
+    /** The refusal of any analysis while its folder cannot be made or
+        written; empty when it can. It would otherwise fail only at the end. */
+    juce::String getFolderRefusal()
+    {
+        return TarvolinProcess::checkAnalysisFolder (TarvolinProcess::getAnalysisFolder (TarvolinSettings::getInstance()));
     }
 }
 
@@ -83,7 +91,12 @@ void TarvolinWorkspace::analyseGroupWithChecks()
     if (group == nullptr)
         return;
 
-    if (const auto refusal = getRefusal (*group); refusal.isNotEmpty())
+    auto refusal = getRefusal (*group);
+
+    if (refusal.isEmpty())
+        refusal = getFolderRefusal();
+
+    if (refusal.isNotEmpty())
     {
         prompts.warn (refusal);
         return;
@@ -105,6 +118,21 @@ void TarvolinWorkspace::analyseAllGroups()
 
     if (! showAnalysisTips())
         return;
+
+    // One folder serves every group: checked once, when there is work for it.
+    for (int i = 0; i < getNumGroups(); ++i)
+    {
+        if (getRefusal (*getGroup (i)).isEmpty())
+        {
+            if (const auto refusal = getFolderRefusal(); refusal.isNotEmpty())
+            {
+                prompts.warn (refusal);
+                return;
+            }
+
+            break;
+        }
+    }
 
     detachTransport();
     juce::StringArray failures;
@@ -137,7 +165,7 @@ void TarvolinWorkspace::analyseGroup (Group& group, juce::StringArray& failures)
     setSelectedTrack (&group, index, true);
 
     TarvolinProcess job (group);
-    const auto outcome = prompts.runJob (job);
+    const auto outcome = runJobOnGroups (job);
 
     // Only an analysis that completed makes the group up to date; a failed
     // one must stay open to the retry its message asks for.

@@ -199,7 +199,7 @@ void TarvolinWorkspace::commitPendingTracks()
                 continue;
 
             GroupVRKWriter writer (*group, *track);
-            prompts.runJob (writer);
+            runJobOnGroups (writer);
             failures.add (writer.getFailureMessage());
 
             if (! track->isImported())

@@ -676,7 +676,6 @@ void Group::resetKnobsForAnalysis()
     cachedFine = 0.0f;
     cachedBypass = false;
     modified = true;
-    sendChangeMessage();
 }
 
 //==============================================================================

@@ -127,6 +127,9 @@ public:
 
     void setSelectedTrackKnobs (float focus, float fine, bool bypass);
     bool toggleABSetup();
+    /** Zeroes every track's knobs and the cached ones. Called by the analysis
+        on its own thread: it tells no listener, the analyse flow broadcasts
+        once the job is done. */
     void resetKnobsForAnalysis();
     KnobValues getCachedKnobs() const noexcept;
 

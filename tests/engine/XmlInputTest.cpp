@@ -20,6 +20,12 @@ TEST (XmlInputTest, OnlyTextTheParserCanTakeIsSafe)
         { "instruction in an element",   "<a><?x?>text</a>"sv, false },
         { "second instruction",          "<?xml version=\"1.0\"?><?x?><a/>"sv, false },
         { "not UTF-8",                   "<a>\xbb</a>"sv, false },
+        { "character references",        "<a b=\"&#x3c;&#60;\">&#X41;&#9;&#x</a>"sv, true },
+        { "hexadecimal reference cut off by the end", "<a>text&#x4"sv, false },
+        { "the same in an attribute",    "<a b=\"&#X"sv, false },
+        { "the same before a zero byte", "<a>&#x41\0;</a>"sv, false },
+        { "the same in a reference the parser parses on its own", "<a>&<b>&#x;</a>"sv, false },
+        { "the same in an entity of a document type", "<!DOCTYPE a [<!ENTITY e \"<b>&#x\">]><a>&e;</a>"sv, false },
     };
 
     for (const auto& c : cases)

@@ -1,12 +1,14 @@
 // Writes the seed corpus of every fuzz target with the tests' own fixture
 // code: valid group storage files, audio files of every basic format,
-// settings files and analysis data files.
+// settings files, analysis data files and audio device setup files.
 // Usage: tarvolin_fuzz_seeds FOLDER (one subfolder per target)
 
 #include "engine/analysis/TarvolinDataFileStore.h"
 #include "support/AudioFileBytes.h"
+#include "support/FakeAudioDevices.h"
 #include "support/StorageTestFiles.h"
 #include "support/TestAudioFiles.h"
+#include "ui/settings/AudioDeviceSetupFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <cstdio>
@@ -188,6 +190,49 @@ namespace
         ok = store.writeEncipheredFile (folder.getChildFile ("spare-container.dat"), plain.data(), 100, TarvolinDataFileStore::spareTag) && ok;
         return ok;
     }
+
+    bool writeDeviceSetupSeeds (const juce::File& folder)
+    {
+        // Setups as the device manager stores them: the default device, and
+        // another one with chosen outputs (none: no output), rate and buffer size.
+        auto writeStored = [&folder] (const char* name, const juce::String& deviceName, bool defaultOutputs,
+                                      std::initializer_list<int> outputs, double rate, int bufferSize)
+        {
+            TestDeviceManager devices;
+
+            if (devices.manager.initialise (0, 2, nullptr, false).isNotEmpty())
+                return false;
+
+            auto setup = devices.manager.getAudioDeviceSetup();
+            setup.outputDeviceName = deviceName;
+            setup.sampleRate = rate;
+            setup.bufferSize = bufferSize;
+            setup.useDefaultOutputChannels = defaultOutputs;
+            setup.outputChannels.clear();
+
+            for (auto channel : outputs)
+                setup.outputChannels.setBit (channel);
+
+            if (devices.manager.setAudioDeviceSetup (setup, true).isNotEmpty())
+                return false;
+
+            const auto state = devices.manager.createStateXml();
+            return state != nullptr && AudioDeviceSetupFile::write (folder.getChildFile (name), state.get());
+        };
+
+        bool ok = writeStored ("default.config", "Fake A", true, {}, 44100.0, 512);
+        ok = writeStored ("chosen.config", "Fake B", false, { 2, 3 }, 48000.0, 256) && ok;
+        ok = writeStored ("no-outputs.config", "Fake B", false, {}, 44100.0, 256) && ok;
+
+        // What other programs' setups hold: one name for both directions, MIDI.
+        const std::string other = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<DEVICESETUP deviceType=\"Test Driver\" audioDeviceName=\"Fake B\" audioDeviceRate=\"44100.5\"\n"
+                                  "             audioDeviceBufferSize=\"512\" audioDeviceInChans=\"0\" audioDeviceOutChans=\"1\"\n"
+                                  "             defaultMidiOutput=\"Synth\" defaultMidiOutputDevice=\"midi-1\">\n"
+                                  "  <MIDIINPUT name=\"Keys\" identifier=\"midi-2\"/>\n</DEVICESETUP>\n";
+        ok = folder.getChildFile ("other-program.config").replaceWithData (other.data(), other.size()) && ok;
+        return ok;
+    }
 }
 
 int main (int argc, char** argv)
@@ -206,6 +251,7 @@ int main (int argc, char** argv)
         { "audio", writeAudioSeeds },
         { "settings", writeSettingsSeeds },
         { "datafile", writeDataFileSeeds },
+        { "devicesetup", writeDeviceSetupSeeds },
     };
 
     for (const auto& [name, writeSeeds] : targets)

@@ -124,12 +124,36 @@ TEST_F (AudioSetupTest, TheConstructorOpensTheStoredDeviceElseTheDefault)
         storedB = earlier.manager.createStateXml()->toString();
     }
 
+    // The same setup with one number changed. Numbers the framework's parser
+    // cannot take (an exponent past an int overflowed it) or that no device
+    // has count as no stored setup; the sanitizers would stop this test had
+    // the framework been handed one.
+    auto storedBWith = [&storedB] (const char* attribute, const char* value)
+    {
+        auto state = juce::parseXML (storedB);
+        state->setAttribute (attribute, value);
+        return state->toString();
+    };
+
+    const auto hugeExponent = storedBWith ("audioDeviceRate", "44100e9999999999");
+    const auto notANumber = storedBWith ("audioDeviceRate", "nan");
+    const auto negativeRate = storedBWith ("audioDeviceRate", "-44100.0");
+    const auto hugeBufferSize = storedBWith ("audioDeviceBufferSize", "99999999999");
+    const auto signedMask = storedBWith ("audioDeviceOutChans", "-1100");
+    const auto storedBufferSize = storedBWith ("audioDeviceBufferSize", "256");
+
     struct Case { const char* name; const char* content; juce::String device; juce::BigInteger outputs; };
     const Case cases[] = {
-        { "no file",       nullptr,           "Fake A", bits ({ 0, 1 }) },
-        { "empty file",    "",                "Fake A", bits ({ 0, 1 }) },
-        { "not XML",       "DEVICESETUP <<",  "Fake A", bits ({ 0, 1 }) },
-        { "stored device", storedB.toRawUTF8(), "Fake B", bits ({ 2, 3 }) },
+        { "no file",                       nullptr,                       "Fake A", bits ({ 0, 1 }) },
+        { "empty file",                    "",                            "Fake A", bits ({ 0, 1 }) },
+        { "not XML",                       "DEVICESETUP <<",              "Fake A", bits ({ 0, 1 }) },
+        { "stored device",                 storedB.toRawUTF8(),           "Fake B", bits ({ 2, 3 }) },
+        { "stored buffer size",            storedBufferSize.toRawUTF8(),  "Fake B", bits ({ 2, 3 }) },
+        { "rate with a huge exponent",     hugeExponent.toRawUTF8(),      "Fake A", bits ({ 0, 1 }) },
+        { "rate not a number",             notANumber.toRawUTF8(),        "Fake A", bits ({ 0, 1 }) },
+        { "negative rate",                 negativeRate.toRawUTF8(),      "Fake A", bits ({ 0, 1 }) },
+        { "huge buffer size",              hugeBufferSize.toRawUTF8(),    "Fake A", bits ({ 0, 1 }) },
+        { "channel mask with a sign",      signedMask.toRawUTF8(),        "Fake A", bits ({ 0, 1 }) },
     };
 
     for (const auto& c : cases)

@@ -229,6 +229,7 @@ TEST_F (WaveViewerTest, PaintDrawsMagnitudesAndNormalises)
     EXPECT_EQ (colourAt (20).getAlpha(), 0) << "above the bar";
 
     shown.setAnalysed (true);
+    viewer.refreshFromSelectedTrack (&shown);
     EXPECT_EQ (colourAt (60), processedColour) << "the processed waveform over the unprocessed one";
     EXPECT_EQ (colourAt (40), unprocessedColour);
 
@@ -244,6 +245,7 @@ TEST_F (WaveViewerTest, StripRepaintMatchesTheFullPaint)
 {
     auto& shown = showTenSeconds ([] (int i) { return std::sin ((float) i * 0.01f) * (float) (i % 13) / 13.0f; });
     shown.setAnalysed (true);
+    viewer.refreshFromSelectedTrack (&shown);
 
     for (auto zoom : { 0.0, 0.9 })
     {

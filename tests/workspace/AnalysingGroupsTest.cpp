@@ -9,6 +9,8 @@
 #include "workspace/TarvolinSettings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -95,6 +97,14 @@ struct AnalysingGroupsTest : testing::Test
             asked.add (q->question.title == "Warning" ? q->question.message : q->question.title);
 
         return asked;
+    }
+
+    /** The refusal of an analysis folder names it and the page where another is chosen. */
+    static void expectFolderRefusal (const juce::String& message, const juce::File& analysisFolder)
+    {
+        EXPECT_TRUE (message.contains (analysisFolder.getFullPathName())) << message;
+        EXPECT_TRUE (message.contains ("Folder Setup")) << message;
+        EXPECT_NE (message, analysisFailed);
     }
 
     AnalysisTestGroups dataFiles;     // the build's analysis data files
@@ -336,6 +346,123 @@ TEST_F (AnalysingGroupsTest, ACancelledOrFailedAnalysisLeavesTheGroupAsItWasAndM
         EXPECT_FALSE (group->needsAnalysis());
         EXPECT_NE (group->getStoragePath(), analysedFile);
         EXPECT_EQ (selectedName (*group), "Snare.wav");
+    }
+}
+
+TEST_F (AnalysingGroupsTest, AnAnalysisFolderOnAFileIsRefusedWithItsNameAMissingOneIsMade)
+{
+    switchTipsOff();
+    auto* group = importKit ("Drums");
+    const auto storagePath = group->getStoragePath();
+    const auto jobs = bench.prompts.getJobs().size();
+    using Field = TarvolinSettings::Field;
+
+    const auto notAFolder = bench.temp.getChildFile ("not-a-folder");
+    ASSERT_TRUE (notAFolder.replaceWithText ("kept"));
+    TarvolinSettings::getInstance().setPath (Field::tempFileLocation, notAFolder.getFullPathName());
+
+    for (auto analyse : { &TarvolinWorkspace::analyseGroupWithChecks, &TarvolinWorkspace::analyseAllGroups })
+    {
+        const auto asked = bench.prompts.getQuestions().size();
+        (workspace().*analyse)();
+
+        const auto told = getTitlesAndWarnings (asked);
+        ASSERT_EQ (told.size(), 1);
+        expectFolderRefusal (told[0], notAFolder.getChildFile ("Tarvolin"));
+        EXPECT_EQ (bench.prompts.getJobs().size(), jobs) << "refused before any job";
+        EXPECT_FALSE (group->isAnalysed());
+        EXPECT_TRUE (group->needsAnalysis());
+        EXPECT_EQ (group->getStoragePath(), storagePath);
+    }
+
+    EXPECT_EQ (notAFolder.loadFileAsString(), "kept");
+
+    // A folder that is missing is made, and the analysis goes on; the check
+    // leaves nothing behind in it.
+    const auto missing = bench.temp.getChildFile ("new").getChildFile ("deeper");
+    TarvolinSettings::getInstance().setPath (Field::tempFileLocation, missing.getFullPathName());
+    const auto asked = bench.prompts.getQuestions().size();
+    workspace().analyseGroupWithChecks();
+
+    EXPECT_TRUE (getTitlesAndWarnings (asked).isEmpty());
+    ASSERT_EQ (bench.prompts.getJobs().size(), jobs + 1);
+    EXPECT_EQ (bench.prompts.getJobs().back().outcome, JobOutcome::completed);
+    EXPECT_TRUE (group->isAnalysed());
+    const auto analysisFiles = missing.getChildFile ("Tarvolin").findChildFiles (juce::File::findFilesAndDirectories, false);
+    ASSERT_EQ (analysisFiles.size(), 1);
+    EXPECT_EQ (analysisFiles[0].getFullPathName(), group->getStoragePath());
+}
+
+TEST_F (AnalysingGroupsTest, AFolderTheUserCannotWriteIsRefusedWithItsName)
+{
+    // Root writes into any folder whatever its modes: the analysis is asked
+    // for by a child process running as nobody.
+    const bool asRoot = ::geteuid() == 0;
+
+    // The fixture's folder must be open to the child.
+    ASSERT_EQ (::chmod (bench.temp.getFolder().getFullPathName().toRawUTF8(), 0755), 0);
+
+    struct Case { const char* name; juce::String setting; juce::File analysisFolder; };
+    const auto locked = bench.temp.getChildFile ("locked");
+    const auto lockedInside = bench.temp.getChildFile ("open");
+    const Case cases[] = {
+        { "the analysis folder cannot be made",    locked.getFullPathName(),       locked.getChildFile ("Tarvolin") },
+        { "the analysis folder cannot be written", lockedInside.getFullPathName(), lockedInside.getChildFile ("Tarvolin") },
+    };
+
+    ASSERT_TRUE (locked.createDirectory());
+    ASSERT_TRUE (lockedInside.getChildFile ("Tarvolin").createDirectory());
+
+    const juce::File lockedFolders[] { locked, lockedInside.getChildFile ("Tarvolin") };
+
+    // Open again at the end, so that the fixture can go when the test is not run as root.
+    struct Reopen
+    {
+        ~Reopen()
+        {
+            for (const auto& folder : folders)
+                ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+        }
+
+        const juce::File (&folders)[2];
+    } reopen { lockedFolders };
+
+    for (const auto& folder : lockedFolders)
+        ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        juce::StringArray command;
+
+        if (asRoot)
+            command.addArray ({ "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--" });
+
+        command.addArray ({ TARVOLIN_ANALYSIS_FOLDER_CHILD, c.setting });
+
+        juce::ChildProcess child;
+        ASSERT_TRUE (child.start (command));
+        const auto output = child.readAllProcessOutput();
+        ASSERT_TRUE (child.waitForProcessToFinish (120000));
+        ASSERT_EQ (child.getExitCode(), 0u) << output;
+
+        juce::StringArray warnings, jobs;
+
+        for (const auto& line : juce::StringArray::fromLines (output))
+        {
+            if (line.startsWith ("warning: "))
+                warnings.add (line.fromFirstOccurrenceOf ("warning: ", false, false));
+            else if (line.startsWith ("jobs: "))
+                jobs.add (line);
+        }
+
+        ASSERT_EQ (warnings.size(), 1) << output;
+        expectFolderRefusal (warnings[0], c.analysisFolder);
+        EXPECT_EQ (jobs.joinIntoString ("\n").toStdString(), "jobs: 0") << output;
+        EXPECT_EQ (c.analysisFolder.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories),
+                   c.analysisFolder.isDirectory() ? 1 : 0);
+        EXPECT_EQ (c.analysisFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     }
 }
 

@@ -77,6 +77,7 @@ void TarvolinWaveViewer::refreshFromSelectedTrack (Group* newGroup)
 
     pointCount = WaveViewMaths::numOverviewPoints;
     totalLength = groupLength;
+    showsProcessed = newGroup->isAnalysed() && newGroup->isTrackProcessed (newGroup->getSelectedTrackIndex());
 
     const auto peak = newGroup->getSelectedTrackPeak();
     divisor = (peak == 0.0f || ! std::isfinite (peak)) ? 1.0 : (double) peak;
@@ -91,6 +92,7 @@ void TarvolinWaveViewer::clearView()
     group = nullptr;
     unprocessedOverview.fill (0.0f);
     processedOverview.fill (0.0f);
+    showsProcessed = false;
     moveTimeMarker (0);
     loopHighlight.setRectangle ({});
     repaint();
@@ -336,7 +338,9 @@ void TarvolinWaveViewer::paint (juce::Graphics& g)
     g.fillAll (backgroundColour);
     drawOverview (g, unprocessedOverview, unprocessedColour, scale, clip);
 
-    if (group != nullptr && group->isAnalysed() && group->isTrackProcessed (group->getSelectedTrackIndex()))
+    // What the last refresh took: an analysis writes the group's flags on its
+    // own thread while its window lets the viewer paint.
+    if (showsProcessed)
         drawOverview (g, processedOverview, processedColour, scale, clip);
 
     updateLoopHighlight();

@@ -23,7 +23,8 @@ class Group;
 
     The main component owns it and refreshes it when the shown group or track
     changes; the workspace registers it as change listener of every group, but
-    it follows only the group it shows. The group is held by a weak reference:
+    it follows only the group it shows. It paints what the last refresh took
+    (the overviews, and whether the track is processed), never the group. The group is held by a weak reference:
     once the group is deleted every handler does nothing. The transport and
     the zoom slider are borrowed and must outlive the viewer.
 
@@ -109,6 +110,7 @@ private:
     Overview unprocessedOverview {}, processedOverview {};
     int pointCount = WaveViewMaths::numOverviewPoints;
     juce::int64 totalLength = 0;
+    bool showsProcessed = false;
     juce::Colour processedColour, backgroundColour, unprocessedColour;
     juce::int64 loopStart = 0, loopEnd = 0;
     int dragStartX = 0;
