@@ -23,16 +23,17 @@ namespace
 class PromptsWithJobWindows : public ScriptedPrompts
 {
 public:
-    JobOutcome runJob (Job& job) override
+    juce::StringArray titles;
+    std::vector<JobOutcome> outcomes;
+
+protected:
+    JobOutcome showJob (Job& job) override
     {
         titles.add (job.getTitle());
         JobProgressWindow window (job);
         outcomes.push_back (window.runModally());
         return outcomes.back();
     }
-
-    juce::StringArray titles;
-    std::vector<JobOutcome> outcomes;
 };
 
 /** Repaints the viewer as often as the loop allows while a window is modal. */
