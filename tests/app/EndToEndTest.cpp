@@ -11,6 +11,7 @@
 #include "app/TarvolinMainComponent.h"
 #include "engine/model/Group.h"
 #include "support/Polling.h"
+#include "support/SearchPath.h"
 #include "support/TemporaryFolder.h"
 #include "ui/look/TarvolinLookAndFeel_WindowsMenuBar.h"
 #include "workspace/TarvolinSettings.h"
@@ -45,25 +46,6 @@ namespace
     juce::File getOutputFolder()
     {
         return juce::File (TARVOLIN_TEST_OUTPUT_DIR).getChildFile ("end-to-end");
-    }
-
-    /** PATH without the folders that hold zenity or kdialog: the program then
-        shows the framework's own file chooser, which xdotool can drive. */
-    juce::String pathWithoutDesktopChoosers()
-    {
-        auto folders = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"),
-                                                      ":", "");
-        juce::StringArray kept;
-
-        for (const auto& folder : folders)
-        {
-            const juce::File dir (folder);
-
-            if (folder.isNotEmpty() && ! dir.getChildFile ("zenity").exists() && ! dir.getChildFile ("kdialog").exists())
-                kept.add (folder);
-        }
-
-        return kept.joinIntoString (":");
     }
 
     /** The program's errors without the X errors that a display without a
@@ -305,7 +287,9 @@ protected:
         }
         else
         {
-            environment.set ("PATH", pathWithoutDesktopChoosers());
+            // Without zenity or kdialog on the path the program shows the
+            // framework's own file chooser.
+            environment.set ("PATH", SearchPath::removeDesktopChoosers (juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin")));
         }
     }
 
