@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 packages=(build-essential cmake ninja-build pkgconf ccache juce-modules-source libjack-jackd2-dev
           libgtest-dev libfftw3-dev libopenblas-dev libflac-dev libvorbis-dev libogg-dev libx11-dev
           jackd2 xvfb xauth x11-utils fonts-dejavu-core strace clang libclang-rt-14-dev
-          weasyprint poppler-utils xdg-utils xdotool x11-apps util-linux)
+          weasyprint poppler-utils xdg-utils xdotool x11-apps x11-xserver-utils openbox zenity util-linux)
 
 install_missing_packages() {
     local missing=()

@@ -8,6 +8,7 @@
 #include "ui/controls/TarvolinSuppressionMeterComponent.h"
 #include "ui/controls/TarvolinTooltipWindow.h"
 #include "ui/controls/TransparentButton.h"
+#include "ui/dialogs/WindowEventsWatcher.h"
 #include "ui/look/TarvolinLookAndFeel.h"
 #include "ui/waveform/TarvolinWaveViewer.h"
 #include "workspace/TarvolinWorkspace.h"
@@ -260,6 +261,9 @@ private:
     FileBrowserGroupComponent groupsTable;
 
     std::unique_ptr<TarvolinTooltipWindow> tooltipWindow;
+
+    /** What a closed menu, alert or dialog covered is drawn again. */
+    WindowEventsWatcher windowEventsWatcher;
 
     /** Files were dropped on the window and wait to be committed. */
     bool dropPending = false;

@@ -62,7 +62,8 @@ set(TARVOLIN_THREADED_TESTS_tarvolin_app_tests
     HelpOnTheDesktopTest.*
     SingleInstance.*
     SecondStart.*
-    OutsideRequestsTest.*)
+    OutsideRequestsTest.*
+    ChooserOpenTest.*)
 
 # Not the tests on a real JACK device (tarvolin_device_tests, the ui and
 # app device tests and the end-to-end run): the framework's JACK device races on its channel masks

@@ -53,17 +53,18 @@ juce::StringArray DesktopDriver::findWindows (const juce::String& titlePattern)
     return ids;
 }
 
+juce::String DesktopDriver::getTitle (const WindowId& window)
+{
+    juce::String title;
+    return runTool ({ "xdotool", "getwindowname", window }, &title) ? title.trimEnd() : juce::String();
+}
+
 juce::StringArray DesktopDriver::listWindowTitles()
 {
     juce::StringArray titles;
 
     for (const auto& window : findWindows ("."))
-    {
-        juce::String title;
-
-        if (runTool ({ "xdotool", "getwindowname", window }, &title))
-            titles.add (title.trimEnd());
-    }
+        titles.add (getTitle (window));
 
     return titles;
 }
@@ -94,19 +95,6 @@ bool DesktopDriver::waitUntilGone (const juce::String& titlePattern, int timeout
     return pollUntil ([&] { return findWindows (titlePattern).isEmpty(); }, timeoutMs, pollIntervalMs);
 }
 
-namespace
-{
-    /** A pointer move there and back after the input. The framework may have
-        read an event into Xlib's queue while it was busy and then sleeps
-        until the next one arrives; on a desktop the user's hand gives it
-        that event, here this does. */
-    void addNudge (juce::StringArray& command)
-    {
-        command.addArray ({ "sleep", "0.3", "mousemove_relative", "--", "1", "0", "sleep", "0.1",
-                            "mousemove_relative", "--", "-1", "0" });
-    }
-}
-
 juce::StringArray DesktopDriver::startCommandOn (const WindowId& window)
 {
     // Focusing the window that has the focus already makes the framework move
@@ -120,15 +108,11 @@ juce::StringArray DesktopDriver::startCommandOn (const WindowId& window)
     return { "xdotool", "windowfocus", "--sync", window };
 }
 
-bool DesktopDriver::pressKeys (const WindowId& window, const juce::StringArray& keys, bool nudge)
+bool DesktopDriver::pressKeys (const WindowId& window, const juce::StringArray& keys)
 {
     auto command = startCommandOn (window);
     command.addArray ({ "key", "--delay", "50" });
     command.addArray (keys);
-
-    if (nudge)
-        addNudge (command);
-
     return runTool (command);
 }
 
@@ -159,7 +143,6 @@ bool DesktopDriver::click (const WindowId& window, juce::Point<int> point)
 {
     juce::StringArray command { "xdotool", "mousemove", "--window", window, "--sync", juce::String (point.x),
                                 juce::String (point.y), "sleep", "0.2", "click", "1" };
-    addNudge (command);
     return runTool (command);
 }
 
@@ -175,7 +158,6 @@ bool DesktopDriver::drag (const WindowId& window, juce::Point<int> from, juce::P
     }
 
     command.addArray ({ "sleep", "0.2", "mouseup", "1" });
-    addNudge (command);
     return runTool (command);
 }
 
@@ -210,4 +192,15 @@ juce::Image DesktopDriver::takeScreenshot (const WindowId& window)
 
     juce::String error;
     return XwdImage::read (dump, error);
+}
+
+bool DesktopDriver::exposeEveryWindow()
+{
+    return runTool ({ "xrefresh" });
+}
+
+bool DesktopDriver::hasWindowManager()
+{
+    juce::String output;
+    return runTool ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }, &output) && output.contains ("window id");
 }

@@ -21,7 +21,10 @@ public:
     /** Shown windows whose title matches the regular expression, oldest first. */
     juce::StringArray findWindows (const juce::String& titlePattern);
 
-    /** The titles of every shown window that has one. */
+    /** The window's title; empty when it has none or is gone. */
+    juce::String getTitle (const WindowId& window);
+
+    /** The titles of every shown window (empty for one without). */
     juce::StringArray listWindowTitles();
 
     /** Waits for a shown window of such a title, and a moment more: a window
@@ -32,16 +35,14 @@ public:
     bool waitUntilGone (const juce::String& titlePattern, int timeoutMs);
 
     /** Gives the window the keyboard focus and presses keys in xdotool's
-        names ("ctrl+i", "Escape", "space"), one after another. With nudge,
-        the pointer then moves a pixel and back (see the .cpp); not while
-        a text is being typed, which a pointer move may end. */
-    bool pressKeys (const WindowId& window, const juce::StringArray& keys, bool nudge = true);
+        names ("ctrl+i", "Escape", "space"), one after another. */
+    bool pressKeys (const WindowId& window, const juce::StringArray& keys);
 
     /** Presses the key again every few seconds until no shown window has
         such a title, as a user would whose first press went unheard. */
     bool pressUntilGone (const WindowId& window, const juce::String& key, const juce::String& titlePattern, int timeoutMs);
 
-    /** Gives the window the keyboard focus and types the text (no nudge). */
+    /** Gives the window the keyboard focus and types the text. */
     bool typeText (const WindowId& window, const juce::String& text);
 
     /** A left click at a point of the window. */
@@ -56,6 +57,13 @@ public:
 
     /** The window's pixels, or an invalid image. */
     juce::Image takeScreenshot (const WindowId& window);
+
+    /** Makes the X server ask every window to draw itself anew (xrefresh),
+        as uncovering the whole screen would. */
+    bool exposeEveryWindow();
+
+    /** True once a window manager runs on the display. */
+    bool hasWindowManager();
 
 private:
     /** xdotool, and the focus for the window when it has not got it. */

@@ -11,6 +11,7 @@
 #include "app/TarvolinMainComponent.h"
 #include "engine/model/Group.h"
 #include "support/Polling.h"
+#include "support/SearchPath.h"
 #include "support/TemporaryFolder.h"
 #include "ui/look/TarvolinLookAndFeel_WindowsMenuBar.h"
 #include "workspace/TarvolinSettings.h"
@@ -18,6 +19,9 @@
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <csignal>
+#include <map>
 
 namespace
 {
@@ -42,25 +46,6 @@ namespace
     juce::File getOutputFolder()
     {
         return juce::File (TARVOLIN_TEST_OUTPUT_DIR).getChildFile ("end-to-end");
-    }
-
-    /** PATH without the folders that hold zenity or kdialog: the program then
-        shows the framework's own file chooser, which xdotool can drive. */
-    juce::String pathWithoutDesktopChoosers()
-    {
-        auto folders = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"),
-                                                      ":", "");
-        juce::StringArray kept;
-
-        for (const auto& folder : folders)
-        {
-            const juce::File dir (folder);
-
-            if (folder.isNotEmpty() && ! dir.getChildFile ("zenity").exists() && ! dir.getChildFile ("kdialog").exists())
-                kept.add (folder);
-        }
-
-        return kept.joinIntoString (":");
     }
 
     /** The program's errors without the X errors that a display without a
@@ -224,17 +209,35 @@ namespace
 }
 
 //==============================================================================
-class EndToEnd : public ::testing::Test
+/** Where the program runs: a bare X server, where the framework draws its own
+    file chooser, or a desktop as users have it, with a window manager and
+    the desktop's chooser (zenity), which the program runs as a process of
+    its own. */
+enum class Desktop { bareServer, windowManager };
+
+std::string describe (const ::testing::TestParamInfo<Desktop>& info)
+{
+    return info.param == Desktop::bareServer ? "OnABareServer" : "UnderAWindowManagerWithZenity";
+}
+
+class EndToEnd : public ::testing::TestWithParam<Desktop>
 {
 protected:
+    bool underWindowManager() const     { return GetParam() == Desktop::windowManager; }
+
     void SetUp() override
     {
-        for (const auto* tool : { "Xvfb", "xdotool", "xwd" })
-            ASSERT_TRUE (isOnPath (tool)) << tool << " is missing (build.sh installs xvfb, xdotool and x11-apps)";
+        for (const auto* tool : { "Xvfb", "xdotool", "xwd", "xrefresh", "xprop" })
+            ASSERT_TRUE (isOnPath (tool)) << tool << " is missing (build.sh installs xvfb, xdotool, x11-apps, x11-utils and x11-xserver-utils)";
+
+        if (underWindowManager())
+            for (const auto* tool : { "openbox", "zenity" })
+                ASSERT_TRUE (isOnPath (tool)) << tool << " is missing (build.sh installs it)";
 
         ASSERT_TRUE (ProgramProcess::getProgram().existsAsFile());
-        getOutputFolder().deleteRecursively();
-        ASSERT_TRUE (getOutputFolder().createDirectory().wasOk());
+        outputFolder = getOutputFolder().getChildFile (describe ({ GetParam(), 0 }));
+        outputFolder.deleteRecursively();
+        ASSERT_TRUE (outputFolder.createDirectory().wasOk());
         started = juce::Time::getMillisecondCounterHiRes();
 
         home = work.getChildFile ("home");
@@ -268,12 +271,26 @@ protected:
 
         log ("scene written");
 
-        display = std::make_unique<VirtualDisplay> (1920, 1080, getOutputFolder().getChildFile ("xvfb.log"));
-        ASSERT_TRUE (display->isRunning()) << getOutputFolder().getChildFile ("xvfb.log").loadFileAsString();
+        display = std::make_unique<VirtualDisplay> (1920, 1080, outputFolder.getChildFile ("xvfb.log"));
+        ASSERT_TRUE (display->isRunning()) << outputFolder.getChildFile ("xvfb.log").loadFileAsString();
         desktop = std::make_unique<DesktopDriver> (display->getName(), work.getFolder());
 
         environment.set ("DISPLAY", display->getName());
-        environment.set ("PATH", pathWithoutDesktopChoosers());
+
+        if (underWindowManager())
+        {
+            windowManager = std::make_unique<juce::ChildProcess>();
+            ASSERT_TRUE (windowManager->start (juce::StringArray { "env", "DISPLAY=" + display->getName(), "openbox",
+                                                                   "--sm-disable" }, 0));
+            ASSERT_TRUE (waitFor ([&] { return desktop->hasWindowManager(); }, windowTimeoutMs)) << "openbox did not start";
+            log ("window manager running");
+        }
+        else
+        {
+            // Without zenity or kdialog on the path the program shows the
+            // framework's own file chooser.
+            environment.set ("PATH", SearchPath::removeDesktopChoosers (juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin")));
+        }
     }
 
     void TearDown() override
@@ -281,7 +298,7 @@ protected:
         if (HasFailure() && desktop != nullptr)
         {
             for (const auto& window : desktop->findWindows ("."))
-                XwdImage::writePng (desktop->takeScreenshot (window), getOutputFolder().getChildFile ("failure-" + window + ".png"));
+                XwdImage::writePng (desktop->takeScreenshot (window), outputFolder.getChildFile ("failure-" + window + ".png"));
 
             std::cerr << "windows: " << desktop->listWindowTitles().joinIntoString (" | ") << std::endl;
         }
@@ -290,9 +307,13 @@ protected:
             std::cerr << "program's errors:\n" << withoutXNoise (program->readErrors()) << std::endl;
 
         std::cerr << timeLog << std::endl;
-        getOutputFolder().getChildFile ("times.txt").replaceWithText (timeLog);
+        outputFolder.getChildFile ("times.txt").replaceWithText (timeLog);
 
         program.reset();
+
+        if (windowManager != nullptr)
+            windowManager->kill();
+
         desktop.reset();
         display.reset();
     }
@@ -307,6 +328,21 @@ protected:
         timeLog << juce::String ((juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, 1) << " s  " << step << "\n";
     }
 
+    /** Notes every titled window shown besides the main window, with where
+        it was. */
+    void noteShownWindows()
+    {
+        for (const auto& window : desktop->findWindows ("."))
+        {
+            if (window == mainWindow || shownWindows.count (window) > 0)
+                continue;
+
+            // One that closed meanwhile is not noted.
+            if (const auto bounds = desktop->getGeometry (window); ! bounds.isEmpty())
+                shownWindows[window] = { desktop->getTitle (window), bounds };
+        }
+    }
+
     /** Waits until the main window is the only window for a while: the job
         or dialog of the last step is over. */
     ::testing::AssertionResult waitUntilSettled (int timeoutMs)
@@ -319,7 +355,10 @@ protected:
             const auto titles = desktop->listWindowTitles();
             const auto now = juce::Time::getMillisecondCounter();
 
-            // Nothing in this run asks or warns: an alert fails it at once.
+            if (titles.size() > 1)
+                noteShownWindows();
+
+            // Nothing in this run warns unasked: an alert fails it at once.
             for (const auto* alert : { "Warning", "Audio Device error" })
                 if (titles.contains (alert))
                     return ::testing::AssertionFailure() << "an alert: " << titles.joinIntoString (" | ");
@@ -343,7 +382,7 @@ protected:
     {
         auto image = desktop->takeScreenshot (mainWindow);
         EXPECT_TRUE (image.isValid());
-        EXPECT_TRUE (XwdImage::writePng (image, getOutputFolder().getChildFile (name + ".png")));
+        EXPECT_TRUE (XwdImage::writePng (image, outputFolder.getChildFile (name + ".png")));
         return image;
     }
 
@@ -353,29 +392,58 @@ protected:
         return point.translated (0, menuBarHeight);
     }
 
+    /** The part of the main window that a window shown at screenBounds covered. */
+    juce::Rectangle<int> coveredBy (juce::Rectangle<int> screenBounds)
+    {
+        const auto main = desktop->getGeometry (mainWindow);
+        return screenBounds.translated (-main.getX(), -main.getY()).getIntersection (main.withZeroOrigin());
+    }
+
+    /** The main window shows in this area what it shows once every window
+        has been asked to draw itself anew: nothing of a closed window is
+        left on it. */
+    void expectRepainted (const juce::String& step, juce::Rectangle<int> area);
+
     /** Picks one file in the framework's own chooser: its folder typed into
         the path box, the file taken from the list by keys. */
     void chooseFileInChooser (const DesktopDriver::WindowId& chooser, const juce::File& file);
 
+    /** Types the file's whole path into the desktop's chooser and confirms it. */
+    void chooseFileInZenity (const DesktopDriver::WindowId& chooser, const juce::File& file);
+
+    void importWhileOthersWait();
+    void saveAs (const juce::File& target);
+    void openRecentGroup();
+
     void checkWindowPictures (const juce::Image& atStart, const juce::Image& analysed);
+    void checkDialogsOverTheMainWindow();
     void checkExports();
     void checkSavedGroup();
     void checkUserFolder();
 
+    struct ShownWindow
+    {
+        juce::String title;
+        juce::Rectangle<int> bounds;
+    };
+
     TemporaryFolder work;
-    juce::File home, scene, mics, userFolder;
+    juce::File outputFolder, home, scene, mics, userFolder;
     juce::StringPairArray environment;
     std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<juce::ChildProcess> windowManager;
     std::unique_ptr<DesktopDriver> desktop;
     std::unique_ptr<ProgramProcess> program;
     DesktopDriver::WindowId mainWindow;
+    std::map<DesktopDriver::WindowId, ShownWindow> shownWindows;
+    juce::Rectangle<int> mainBounds;
     int menuBarHeight = 0;
 
     double started = 0.0;
     juce::String timeLog;
 };
 
-TEST_F (EndToEnd, ADrumRecordingFromCommandLineToSavedGroupAndExports)
+TEST_P (EndToEnd, ADrumRecordingFromCommandLineToSavedGroupAndExports)
 {
     // The six close microphones on the command line of the first start.
     juce::StringArray closeFiles;
@@ -389,6 +457,7 @@ TEST_F (EndToEnd, ADrumRecordingFromCommandLineToSavedGroupAndExports)
     // The very first start opens the settings; Escape closes them.
     const auto settingsWindow = desktop->waitForWindow ("^Settings$", windowTimeoutMs);
     ASSERT_TRUE (settingsWindow.isNotEmpty()) << desktop->listWindowTitles().joinIntoString (" | ");
+    shownWindows[settingsWindow] = { "Settings", desktop->getGeometry (settingsWindow) };
     log ("settings shown");
     ASSERT_TRUE (desktop->pressUntilGone (settingsWindow, "Escape", "^Settings$", windowTimeoutMs));
 
@@ -401,31 +470,22 @@ TEST_F (EndToEnd, ADrumRecordingFromCommandLineToSavedGroupAndExports)
     ASSERT_EQ (atStart.getWidth(), 1280);
     ASSERT_EQ (atStart.getHeight(), 784);
     menuBarHeight = atStart.getHeight() - TarvolinMainComponent::height;
+    mainBounds = desktop->getGeometry (mainWindow);
 
-    // A second start from another folder hands its file over by a relative path and ends without a window.
-    {
-        auto second = start ({ "mics/OH L.wav" }, scene, "second");
-        ASSERT_TRUE (second->started());
-        EXPECT_EQ (second->waitForExit (exitTimeoutMs), 0) << withoutXNoise (second->readErrors());
-    }
-
-    EXPECT_EQ (desktop->findWindows (mainWindowTitle).size(), 1);
-    ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
-    log ("second start handed over");
-
-    // The other overhead through the file chooser.
-    ASSERT_TRUE (desktop->pressKeys (mainWindow, { "ctrl+i" }));
-    const auto chooser = desktop->waitForWindow ("^Select files to import", windowTimeoutMs);
-    ASSERT_TRUE (chooser.isNotEmpty()) << desktop->listWindowTitles().joinIntoString (" | ");
-    chooseFileInChooser (chooser, mics.getChildFile ("OH R.wav"));
-    ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
-    log ("chooser import");
+    // The overheads: one through the file chooser, and while it is open a
+    // second start hands the other over, a quit signal comes and a key is
+    // pressed on the main window.
+    importWhileOthersWait();
 
     // Analyse.
     ASSERT_TRUE (desktop->pressKeys (mainWindow, { "ctrl+p" }));
     ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
     log ("analysed");
     const auto analysed = screenshot ("end-to-end-analysed");
+
+    for (const auto& [id, shown] : shownWindows)
+        if (shown.title.startsWith ("Analyzing"))
+            expectRepainted ("after the analysis", coveredBy (shown.bounds));
 
     // A close microphone, and its focus knob turned up.
     ASSERT_TRUE (desktop->click (mainWindow, inWindow (tracksListOrigin + juce::Point<int> (60, trackRowHeight * turnedRow + trackRowHeight / 2))));
@@ -445,9 +505,97 @@ TEST_F (EndToEnd, ADrumRecordingFromCommandLineToSavedGroupAndExports)
     log ("exported");
 
     // Save under a name without extension.
+    saveAs (home.getChildFile ("Documents").getChildFile ("drums"));
+    ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
+    log ("saved");
+
+    // Close the group, open it again from the recent files, and quit.
+    ASSERT_TRUE (desktop->pressKeys (mainWindow, { "ctrl+w" }));
+    ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
+    openRecentGroup();
+    log ("opened from the recent files");
+
+    ASSERT_TRUE (desktop->pressKeys (mainWindow, { "ctrl+q" }));
+    EXPECT_EQ (program->waitForExit (exitTimeoutMs), 0) << withoutXNoise (program->readErrors());
+    log ("quit");
+
+    checkWindowPictures (atStart, analysed);
+    checkDialogsOverTheMainWindow();
+    checkExports();
+    checkSavedGroup();
+    checkUserFolder();
+}
+
+INSTANTIATE_TEST_SUITE_P (, EndToEnd, ::testing::Values (Desktop::bareServer, Desktop::windowManager), describe);
+
+//==============================================================================
+void EndToEnd::importWhileOthersWait()
+{
+    ASSERT_TRUE (desktop->pressKeys (mainWindow, { "ctrl+i" }));
+    const auto chooser = desktop->waitForWindow ("^Select files to import", windowTimeoutMs);
+    ASSERT_TRUE (chooser.isNotEmpty()) << desktop->listWindowTitles().joinIntoString (" | ");
+    const auto chooserBounds = desktop->getGeometry (chooser);
+    shownWindows[chooser] = { "Select files to import...", chooserBounds };
+
+    // A second start from another folder hands its file over by a relative
+    // path and ends without a window; the file waits for the chooser.
+    {
+        auto second = start ({ "mics/OH L.wav" }, scene, "second");
+        ASSERT_TRUE (second->started());
+        EXPECT_EQ (second->waitForExit (exitTimeoutMs), 0) << withoutXNoise (second->readErrors());
+    }
+
+    // So do a quit signal and a key on the main window: nothing runs meanwhile.
+    program->sendSignal (SIGTERM);
+    ASSERT_TRUE (desktop->pressKeys (mainWindow, { "ctrl+p" }));
+    juce::Thread::sleep (2000);
+
+    const auto titles = desktop->listWindowTitles();
+    EXPECT_TRUE (program->isRunning());
+    EXPECT_EQ (titles.size(), 2) << titles.joinIntoString (" | ");
+    EXPECT_EQ (desktop->findWindows (mainWindowTitle).size(), 1);
+    EXPECT_FALSE (desktop->findWindows ("^Select files to import").isEmpty());
+    log ("second start, signal and key kept while the chooser is open");
+
+    if (underWindowManager())
+        chooseFileInZenity (chooser, mics.getChildFile ("OH R.wav"));
+    else
+        chooseFileInChooser (chooser, mics.getChildFile ("OH R.wav"));
+
+    if (HasFatalFailure())
+        return;
+
+    // The chooser's file is imported, then the handed-over one, then the
+    // signal asks about the unsaved group: Cancel (Escape with one group)
+    // keeps the program going.
+    const auto question = desktop->waitForWindow ("^Warning$", jobTimeoutMs);
+    ASSERT_TRUE (question.isNotEmpty()) << desktop->listWindowTitles().joinIntoString (" | ");
+    shownWindows[question] = { "Warning", desktop->getGeometry (question) };
+    EXPECT_TRUE (desktop->findWindows ("^Analyzing").isEmpty());
+    ASSERT_TRUE (desktop->pressUntilGone (question, "Escape", "^Warning$", windowTimeoutMs));
+    ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
+    EXPECT_TRUE (program->isRunning());
+    log ("chooser import, the handed-over file, the quit question cancelled");
+
+    expectRepainted ("after the chooser", coveredBy (chooserBounds));
+}
+
+void EndToEnd::saveAs (const juce::File& target)
+{
     ASSERT_TRUE (desktop->pressKeys (mainWindow, { "ctrl+s" }));
     const auto saveChooser = desktop->waitForWindow ("^Choose a file to save", windowTimeoutMs);
     ASSERT_TRUE (saveChooser.isNotEmpty()) << desktop->listWindowTitles().joinIntoString (" | ");
+    shownWindows[saveChooser] = { "Choose a file to save...", desktop->getGeometry (saveChooser) };
+
+    if (underWindowManager())
+    {
+        // The name box has the focus: the whole path replaces its text.
+        ASSERT_TRUE (desktop->pressKeys (saveChooser, { "ctrl+a" }));
+        ASSERT_TRUE (desktop->typeText (saveChooser, target.getFullPathName()));
+        ASSERT_TRUE (desktop->pressUntilGone (saveChooser, "Return", "^Choose a file to save", windowTimeoutMs));
+        return;
+    }
+
     ASSERT_EQ (desktop->getGeometry (saveChooser).withZeroOrigin(), chooserSize);
 
     // Typed until the name box shows it, then confirmed.
@@ -456,29 +604,36 @@ TEST_F (EndToEnd, ADrumRecordingFromCommandLineToSavedGroupAndExports)
     for (int attempt = 0; attempt < 3 && ! typed; ++attempt)
     {
         ASSERT_TRUE (desktop->click (saveChooser, chooserFileNameBox));
-        ASSERT_TRUE (desktop->pressKeys (saveChooser, { "ctrl+a", "BackSpace" }, false));
-        ASSERT_TRUE (desktop->typeText (saveChooser, "drums"));
+        ASSERT_TRUE (desktop->pressKeys (saveChooser, { "ctrl+a", "BackSpace" }));
+        ASSERT_TRUE (desktop->typeText (saveChooser, target.getFileName()));
         typed = waitFor ([&] { return chooserNameBoxHasText (desktop->takeScreenshot (saveChooser)); }, 5000);
     }
 
     ASSERT_TRUE (typed);
     ASSERT_TRUE (desktop->pressUntilGone (saveChooser, "Return", "^Choose a file to save", windowTimeoutMs));
-    ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
-    log ("saved");
-
-    // Close the group, and quit.
-    ASSERT_TRUE (desktop->pressKeys (mainWindow, { "ctrl+w" }));
-    ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
-    ASSERT_TRUE (desktop->pressKeys (mainWindow, { "ctrl+q" }));
-    EXPECT_EQ (program->waitForExit (exitTimeoutMs), 0) << withoutXNoise (program->readErrors());
-    log ("quit");
-
-    checkWindowPictures (atStart, analysed);
-    checkExports();
-    checkSavedGroup();
-    checkUserFolder();
 }
 
+void EndToEnd::openRecentGroup()
+{
+    // File, then Recent Files (the third item) and its one entry, by keys.
+    ASSERT_TRUE (desktop->click (mainWindow, { 22, menuBarHeight / 2 }));
+    juce::Thread::sleep (800);
+
+    for (const auto* key : { "Down", "Down", "Down", "Right", "Return" })
+    {
+        ASSERT_TRUE (desktop->pressKeys (mainWindow, { key }));
+        juce::Thread::sleep (300);
+    }
+
+    ASSERT_TRUE (waitUntilSettled (jobTimeoutMs));
+
+    // The group is back (its tracks listed), and nothing of the menu stayed
+    // on the window.
+    const auto reopened = screenshot ("end-to-end-recent-file");
+    const auto firstRow = inWindow (tracksListOrigin);
+    EXPECT_GT (countBrightPixels (reopened, { firstRow.x, firstRow.y + 10, 150, trackRowHeight - 20 }), 10);
+    expectRepainted ("after the recent file opened", { 0, menuBarHeight, 440, 280 });
+}
 //==============================================================================
 void EndToEnd::chooseFileInChooser (const DesktopDriver::WindowId& chooser, const juce::File& file)
 {
@@ -507,7 +662,7 @@ void EndToEnd::chooseFileInChooser (const DesktopDriver::WindowId& chooser, cons
     for (int attempt = 0; attempt < 3 && ! shown; ++attempt)
     {
         ASSERT_TRUE (desktop->click (chooser, chooserPathBox));
-        ASSERT_TRUE (desktop->pressKeys (chooser, { "ctrl+a" }, false));
+        ASSERT_TRUE (desktop->pressKeys (chooser, { "ctrl+a" }));
         ASSERT_TRUE (desktop->typeText (chooser, file.getParentDirectory().getFullPathName()));
         ASSERT_TRUE (desktop->pressKeys (chooser, { "Return" }));
         shown = waitFor (listShowsFolder, 10000);
@@ -526,6 +681,69 @@ void EndToEnd::chooseFileInChooser (const DesktopDriver::WindowId& chooser, cons
 
     ASSERT_TRUE (selected);
     ASSERT_TRUE (desktop->pressUntilGone (chooser, "Return", "^Select files to import", windowTimeoutMs));
+}
+
+void EndToEnd::chooseFileInZenity (const DesktopDriver::WindowId& chooser, const juce::File& file)
+{
+    // A path typed into the desktop's chooser opens its location box; Return
+    // takes the file.
+    ASSERT_TRUE (desktop->pressKeys (chooser, { "ctrl+l" }));
+    juce::Thread::sleep (500);
+    ASSERT_TRUE (desktop->pressKeys (chooser, { "ctrl+a" }));
+    ASSERT_TRUE (desktop->typeText (chooser, file.getFullPathName()));
+    juce::Thread::sleep (500);
+    ASSERT_TRUE (desktop->pressUntilGone (chooser, "Return", "^Select files to import", windowTimeoutMs));
+}
+
+void EndToEnd::expectRepainted (const juce::String& step, juce::Rectangle<int> area)
+{
+    SCOPED_TRACE (step);
+    ASSERT_FALSE (area.isEmpty());
+
+    const auto shown = desktop->takeScreenshot (mainWindow);
+    ASSERT_TRUE (desktop->exposeEveryWindow());
+
+    // Drawn anew within a moment; what still differs after that is left over.
+    juce::Image redrawn;
+    int differing = 0;
+
+    for (int attempt = 0; attempt < 10; ++attempt)
+    {
+        juce::Thread::sleep (300);
+        redrawn = desktop->takeScreenshot (mainWindow);
+        ASSERT_TRUE (shown.isValid() && redrawn.isValid());
+
+        differing = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (shown.getPixelAt (x, y) != redrawn.getPixelAt (x, y))
+                    ++differing;
+
+        if (differing == 0)
+            break;
+    }
+
+    // A few pixels may change on their own (the meter's light); a window's
+    // picture is thousands.
+    EXPECT_LT (differing, area.getWidth() * area.getHeight() / 200) << area.toString();
+
+    const auto name = step.replaceCharacter (' ', '-');
+    XwdImage::writePng (shown, outputFolder.getChildFile ("repaint-" + name + "-shown.png"));
+    XwdImage::writePng (redrawn, outputFolder.getChildFile ("repaint-" + name + "-redrawn.png"));
+}
+
+void EndToEnd::checkDialogsOverTheMainWindow()
+{
+    // Where the main window was once shown; nothing moves it.
+    const auto main = mainBounds;
+    ASSERT_FALSE (main.isEmpty());
+
+    for (const auto& [id, shown] : shownWindows)
+    {
+        SCOPED_TRACE (shown.title);
+        EXPECT_TRUE (main.contains (shown.bounds.getCentre())) << shown.bounds.toString() << " " << main.toString();
+    }
 }
 
 void EndToEnd::checkWindowPictures (const juce::Image& atStart, const juce::Image& analysed)

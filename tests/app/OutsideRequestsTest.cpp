@@ -13,6 +13,9 @@
 #include "engine/files/ResourceFiles.h"
 #include "engine/model/Group.h"
 #include "support/ModalHelpers.h"
+#include "support/SearchPath.h"
+#include "support/TemporaryFolder.h"
+#include "ui/dialogs/DesktopUserPrompts.h"
 #include "support/StorageTestFiles.h"
 #include "workspace/TarvolinWorkspace.h"
 
@@ -348,5 +351,147 @@ TEST_F (OutsideRequestsTest, RequestsRunInTheOrderTheyArrived)
         // make a group of their own.
         EXPECT_EQ (program.countTracksOf ("late kick.wav"), filesFirst ? 0 : 1);
     }
+}
+
+//==============================================================================
+/** The scripted user, but the file chooser is the program's real one. */
+struct RealChooserPrompts : ScriptedPrompts
+{
+    juce::Array<juce::File> showFileChooser (const FileChoice& choice) override
+    {
+        return desktop.chooseFiles (choice);
+    }
+
+    DesktopUserPrompts desktop;
+};
+
+/** Runs a check once, from the message loop, while a chooser is open. */
+struct WhileChooserOpen : private juce::Timer
+{
+    explicit WhileChooserOpen (std::function<void()> checkToRun) : check (std::move (checkToRun))    { startTimer (200); }
+    ~WhileChooserOpen() override                                                                       { stopTimer(); }
+
+    void timerCallback() override
+    {
+        if (ran || ! UserPrompts::isShowing())
+            return;
+
+        ran = true;
+        stopTimer();
+        check();
+    }
+
+    std::function<void()> check;
+    bool ran = false;
+};
+
+class ChooserOpenTest : public OutsideRequestsTest
+{
+protected:
+    /** Opens the import chooser; while it is open a second start hands a
+        file over, files are dragged over the window and keys are pressed on
+        it. cancelChooser closes it without a choice. */
+    void importWhileOthersWait (std::function<void()> cancelChooser)
+    {
+        ShellTestBench bench;
+        bench.writeSettings ({ { TarvolinWorkspace::shortTracksWarningKey, "FALSE" } });
+        RealChooserPrompts prompts;
+        MainAppWindow window (&prompts);
+        auto& main = window.getMainComponent();
+
+        SingleInstance::Claim claim {};
+        juce::String error;
+        auto instance = SingleInstance::claim (bench.getUserFolder(), claim, error);
+        ASSERT_EQ (claim, SingleInstance::Claim::first) << error;
+        instance->startListening();
+        OutsideRequests requests (window, instance.get());
+
+        const auto handedOver = bench.writeWav ("handed over.wav", 44100 * 6);
+        const auto dragged = bench.writeWav ("dragged.wav", 44100 * 6);
+
+        WhileChooserOpen whileOpen ([&]
+        {
+            // Nothing is carried out, taken in or started meanwhile.
+            ProgramProcess secondStart ({ handedOver.getFileName() }, bench.home.getFolder(), bench.home.getFolder(),
+                                        bench.home.getChildFile ("second start.txt"));
+            EXPECT_EQ (secondStart.waitForExit (60000), 0) << secondStart.readErrors();
+
+            ShellTestBench::pump (OutsideRequests::intervalMs * 4);
+            EXPECT_FALSE (requests.isProgramFree());
+            EXPECT_NE (instance->getWaitingRequest(), 0u);
+
+            EXPECT_FALSE (main.isInterestedInFileDrag ({ dragged.getFullPathName() }));
+            EXPECT_TRUE (main.isCurrentlyBlockedByAnotherModalComponent());
+            EXPECT_TRUE (window.getMenuBarComponent()->isCurrentlyBlockedByAnotherModalComponent());
+
+            if (auto* peer = window.getPeer())
+            {
+                peer->handleKeyPress (juce::KeyPress ('p', juce::ModifierKeys::ctrlModifier, 0));
+                peer->handleKeyPress (juce::KeyPress ('n', juce::ModifierKeys::ctrlModifier, 0));
+            }
+
+            EXPECT_TRUE (prompts.getJobs().empty());
+            EXPECT_EQ (main.getWorkspace().getNumGroups(), 0);
+
+            cancelChooser();
+        });
+
+        main.perform (juce::ApplicationCommandTarget::InvocationInfo (TarvolinCommands::importTracks));
+        EXPECT_TRUE (whileOpen.ran);
+
+        // Once the chooser has gone, the file handed over meanwhile comes in.
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+        while (main.getWorkspace().getNumGroups() == 0 && juce::Time::getMillisecondCounter() < deadline)
+            ShellTestBench::pump (50);
+
+        ASSERT_EQ (main.getWorkspace().getNumGroups(), 1);
+        ASSERT_EQ (main.getWorkspace().getGroup (0)->getNumTracks(), 1);
+        EXPECT_EQ (juce::File (main.getWorkspace().getGroup (0)->getTrack (0)->getPath()), handedOver);
+    }
+};
+
+TEST_F (ChooserOpenTest, TheDesktopsChooserHoldsEverythingBackAsTheFrameworksOwnDoes)
+{
+    // A zenity of the test's own: it waits to be let go and then leaves
+    // without a choice, as a user's Cancel would.
+    TemporaryFolder tools;
+    const auto release = tools.getChildFile ("release");
+    const auto zenity = tools.getChildFile ("zenity");
+    zenity.replaceWithText ("#!/bin/sh\n"
+                            "i=0; while [ ! -e \"" + release.getFullPathName() + "\" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                            "exit 1\n",
+                            false, false, "\n");
+    zenity.setExecutePermission (true);
+    const auto path = SearchPath::withFirst (tools.getFolder());
+
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "this process settled on the framework's chooser earlier";
+
+    importWhileOthersWait ([&]
+    {
+        // What holds the program back is no window of its own.
+        ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr);
+        EXPECT_FALSE (juce::Component::getCurrentlyModalComponent()->isShowing());
+        release.create();
+    });
+}
+
+TEST_F (ChooserOpenTest, TheFrameworksChooserHoldsEverythingBack)
+{
+    const auto path = SearchPath::withoutDesktopChoosers();
+
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "this process settled on the desktop's chooser earlier";
+
+    importWhileOthersWait ([&]
+    {
+        auto* dialog = juce::Component::getCurrentlyModalComponent();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_TRUE (dialog->isShowing());
+
+        if (auto* cancel = ModalHelpers::findButton (*dialog, "Cancel"))
+            cancel->triggerClick();
+    });
 }
 }

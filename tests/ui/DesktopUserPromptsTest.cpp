@@ -3,6 +3,7 @@
 #include "support/ImageProbes.h"
 #include "support/ModalHelpers.h"
 #include "support/PictureResources.h"
+#include "support/SearchPath.h"
 #include "support/TemporaryFolder.h"
 #include "ui/controls/TarvolinCheckBox.h"
 #include "ui/controls/TarvolinComboBox.h"
@@ -319,8 +320,10 @@ TEST_F (DesktopUserPromptsTest, ADialogRunsTheCallersComponentAndLeavesItToThem)
 //==============================================================================
 TEST_F (DesktopUserPromptsTest, AFileChooserGivesTheChosenFileOrNothing)
 {
+    const auto path = SearchPath::withoutDesktopChoosers();
+
     if (juce::FileChooser::isPlatformDialogAvailable())
-        GTEST_SKIP() << "the desktop's own chooser would run outside this process";
+        GTEST_SKIP() << "this process settled on the desktop's chooser earlier";
 
     TemporaryFolder folder;
     const UserPrompts::FileChoice choice { UserPrompts::FileChoice::Mode::saveFile, "Choose a file to save...",

@@ -2,11 +2,13 @@
 
 #include "ui/controls/TarvolinCheckBox.h"
 #include "ui/dialogs/JobProgressWindow.h"
+#include "ui/dialogs/ModalStandIn.h"
 #include "ui/look/TarvolinLookAndFeel_WindowsMenuBar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -143,10 +145,16 @@ juce::Array<juce::File> DesktopUserPrompts::showFileChooser (const FileChoice& c
 
     juce::FileChooser chooser (choice.title, choice.initialLocation, choice.patterns);
 
-    if (! chooser.showDialog (flags, nullptr))
-        return {};
+    // The desktop's chooser is another process's window: the program's own
+    // windows are held back meanwhile as under the framework's modal one.
+    std::optional<ModalStandIn> standIn;
 
-    return chooser.getResults();
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        standIn.emplace();
+
+    const auto chosen = chooser.showDialog (flags, nullptr);
+
+    return chosen ? chooser.getResults() : juce::Array<juce::File>();
 }
 
 JobOutcome DesktopUserPrompts::showJob (Job& job)

@@ -1,0 +1,12 @@
+#include "ui/dialogs/ModalStandIn.h"
+
+ModalStandIn::ModalStandIn()
+{
+    setInterceptsMouseClicks (false, false);
+    enterModalState (false);
+}
+
+ModalStandIn::~ModalStandIn()
+{
+    exitModalState (0);
+}
