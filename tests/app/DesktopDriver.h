@@ -37,6 +37,11 @@ public:
         a text is being typed, which a pointer move may end. */
     bool pressKeys (const WindowId& window, const juce::StringArray& keys, bool nudge = true);
 
+    /** Moves the pointer a pixel and back at once, as a user's hand would:
+        an input the framework has read into Xlib's queue waits for the next
+        event (see the .cpp). */
+    bool nudgePointer();
+
     /** Presses the key again every few seconds until no shown window has
         such a title, as a user would whose first press went unheard. */
     bool pressUntilGone (const WindowId& window, const juce::String& key, const juce::String& titlePattern, int timeoutMs);
