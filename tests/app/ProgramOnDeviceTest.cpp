@@ -426,24 +426,23 @@ namespace
             return program->waitForExit (0);
         }
 
-        /** The saved group opens, read-only, with its tracks and its analysis. */
-        void expectSavedGroupWhole (const juce::StringArray& trackNames)
+        /** The saved group opens, read-only, with these tracks: the analysed
+            ones processed, the others not. */
+        void expectSavedGroupWhole (const juce::StringArray& analysedTracks, const juce::StringArray& otherTracks = {})
         {
             juce::TimeSliceThread readAhead ("read-ahead");
             Group group (savedGroup.getFullPathName(), readAhead, nullptr, nullptr, {}, Group::Access::readOnly);
             ASSERT_TRUE (group.isLoadedOk());
-            EXPECT_TRUE (group.isAnalysed() || trackNames.size() > 2);
+            EXPECT_TRUE (group.isAnalysed());
 
-            juce::StringArray names;
+            juce::StringArray analysed, others;
 
             for (int i = 0; i < group.getNumTracks(); ++i)
                 if (auto track = group.getTrack (i))
-                    names.add (juce::File (track->getPath()).getFileName());
+                    (group.isTrackProcessed (i) ? analysed : others).add (juce::File (track->getPath()).getFileName());
 
-            names.sort (true);
-            auto expected = trackNames;
-            expected.sort (true);
-            EXPECT_EQ (names.joinIntoString (", "), expected.joinIntoString (", "));
+            EXPECT_EQ (analysed, analysedTracks);
+            EXPECT_EQ (others, otherTracks);
         }
 
         /** The user folder holds what the program keeps, and the takes' folder
@@ -622,9 +621,9 @@ TEST_F (ProgramAlone, AFileHandedOverDuringAnAnalysisJoinsTheGroupAfterIt)
 
     EXPECT_TRUE (session.isShown (analysis, analysisTitle)) << "the analysis ended before the hand-over";
 
-    // Imported after the analysis (its waveform calculated in a window of
-    // its own); the save writes the group as it is then, and a quit waits
-    // for the save.
+    // Imported once the analysis is over (its waveform calculated in a
+    // window of its own), into the group; the save writes the group as it
+    // is then.
     ASSERT_TRUE (session.waitForNewWindow ("^Calculating Waveforms for .*hihat\\.wav$").isNotEmpty()) << session.describe();
     ASSERT_TRUE (session.waitUntilSettled());
     const auto versionBefore = session.savedGroup.getLastModificationTime();
@@ -635,7 +634,7 @@ TEST_F (ProgramAlone, AFileHandedOverDuringAnAnalysisJoinsTheGroupAfterIt)
     session.sendQuitSignal();
     EXPECT_EQ (session.waitForExit(), 0) << session.describe();
 
-    session.expectSavedGroupWhole ({ "kick.wav", "snare.wav", "hihat.wav" });
+    session.expectSavedGroupWhole ({ "kick.wav", "snare.wav" }, { "hihat.wav" });
     session.expectNothingLeftOver ({ "kick.wav", "snare.wav", "hihat.wav", "drums.vrk" });
     std::cerr << session.timeline << std::endl;
 }
