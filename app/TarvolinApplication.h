@@ -11,7 +11,9 @@ class SingleInstance;
     window from initialise() to shutdown(), and with it what arrives from
     outside the window (OutsideRequests): the files of later starts, through
     the single instance's listener, and the signals that ask the program to
-    quit.
+    quit. Once it has quit, a thread of its own wakes the framework's loop
+    until it ends (after a question's modal loop that loop may sleep with
+    the quit taken in and no message able to wake it).
 
     The entry point hands in the files of its own command line and the
     single-instance claim, which outlives this object.
@@ -47,4 +49,7 @@ private:
     SingleInstance* const instance;
     std::unique_ptr<MainAppWindow> mainWindow;
     std::unique_ptr<OutsideRequests> outsideRequests;
+
+    class QuitWaker;
+    std::unique_ptr<QuitWaker> quitWaker;
 };

@@ -116,11 +116,6 @@ bool DesktopDriver::pressKeys (const WindowId& window, const juce::StringArray& 
     return runTool (command);
 }
 
-bool DesktopDriver::nudgePointer()
-{
-    return runTool ({ "xdotool", "mousemove_relative", "--", "1", "0", "sleep", "0.1", "mousemove_relative", "--", "-1", "0" });
-}
-
 bool DesktopDriver::pressUntilGone (const WindowId& window, const juce::String& key, const juce::String& titlePattern,
                                     int timeoutMs)
 {

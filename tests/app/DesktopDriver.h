@@ -38,11 +38,6 @@ public:
         names ("ctrl+i", "Escape", "space"), one after another. */
     bool pressKeys (const WindowId& window, const juce::StringArray& keys);
 
-    /** Moves the pointer a pixel and back at once, as a user's hand would:
-        an input the framework has read into Xlib's queue waits for the next
-        event (see the .cpp). */
-    bool nudgePointer();
-
     /** Presses the key again every few seconds until no shown window has
         such a title, as a user would whose first press went unheard. */
     bool pressUntilGone (const WindowId& window, const juce::String& key, const juce::String& titlePattern, int timeoutMs);

@@ -162,9 +162,6 @@ namespace
     // Often enough to catch a window the moment it appears.
     constexpr int quickLookMs = 20;
 
-    // How long an input may go unanswered before the pointer moves.
-    constexpr int nudgeIntervalMs = 1000;
-
     // The main window alone for this long: the last job is over.
     constexpr int settledMs = 1500;
 
@@ -267,12 +264,11 @@ namespace
             return mainWindow.isNotEmpty();
         }
 
-        /** Presses keys in the main window, without the pointer's nudge: the
-            window that follows is to be caught as it appears. */
+        /** Presses keys in the main window. */
         bool press (const juce::String& keys)
         {
             note ("pressed " + keys);
-            return desktop.pressKeys (mainWindow, { keys }, false);
+            return desktop.pressKeys (mainWindow, { keys });
         }
 
         void sendQuitSignal()
@@ -326,33 +322,10 @@ namespace
             }
         }
 
-        /** Waits for what an input leads to, looking every few milliseconds.
-            The pointer moves whenever a second has gone by without it: the
-            framework may have read the input into Xlib's queue while it was
-            busy and then sleep until the next event (DesktopDriver). */
+        /** Waits for what an input leads to, looking every few milliseconds. */
         bool waitForAnswerTo (const std::function<bool()>& condition, int timeoutMs)
         {
-            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-            auto nextNudge = juce::Time::getMillisecondCounter() + (juce::uint32) nudgeIntervalMs;
-
-            for (;;)
-            {
-                if (condition())
-                    return true;
-
-                const auto now = juce::Time::getMillisecondCounter();
-
-                if (now > deadline)
-                    return false;
-
-                if (now > nextNudge)
-                {
-                    desktop.nudgePointer();
-                    nextNudge = juce::Time::getMillisecondCounter() + (juce::uint32) nudgeIntervalMs;
-                }
-
-                juce::Thread::sleep (quickLookMs);
-            }
+            return pollUntil (condition, timeoutMs, quickLookMs);
         }
 
         /** Looks for a window of such a title, other than those known, that an

@@ -35,13 +35,22 @@ bool WindowEventsWatcher::areEventsWaiting()
 
 void WindowEventsWatcher::wakeEventHandling()
 {
-    auto* display = getFrameworksDisplay();
     auto& desktop = juce::Desktop::getInstance();
-    ::Window target = 0;
 
-    for (int i = 0; i < desktop.getNumComponents() && target == 0; ++i)
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
         if (auto* peer = desktop.getComponent (i)->getPeer())
-            target = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+        {
+            wakeEventHandlingThrough (peer->getNativeHandle());
+            return;
+        }
+    }
+}
+
+void WindowEventsWatcher::wakeEventHandlingThrough (void* nativeWindow)
+{
+    auto* display = getFrameworksDisplay();
+    const auto target = (::Window) (juce::pointer_sized_uint) nativeWindow;
 
     if (display == nullptr || target == 0)
         return;

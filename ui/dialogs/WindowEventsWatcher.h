@@ -32,8 +32,12 @@ public:
     static bool areEventsWaiting();
 
     /** Makes the framework look at its X events now. Does nothing without
-        an X display or a window of the program. */
+        an X display or a window of the program. Message thread. */
     static void wakeEventHandling();
+
+    /** The same through this window of the program (its native handle);
+        any thread, while the window exists. */
+    static void wakeEventHandlingThrough (void* nativeWindow);
 
 private:
     void timerCallback() override;
