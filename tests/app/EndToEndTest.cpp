@@ -48,19 +48,6 @@ namespace
         return juce::File (TARVOLIN_TEST_OUTPUT_DIR).getChildFile ("end-to-end");
     }
 
-    /** The program's errors without the X errors that a display without a
-        window manager gives every start. */
-    juce::String withoutXNoise (const juce::String& errors)
-    {
-        juce::StringArray lines;
-
-        for (const auto& line : juce::StringArray::fromLines (errors))
-            if (! line.contains ("BadAtom"))
-                lines.add (line);
-
-        return lines.joinIntoString ("\n");
-    }
-
     bool isOnPath (const juce::String& tool)
     {
         for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", ""), ":", ""))
@@ -304,7 +291,7 @@ protected:
         }
 
         if (program != nullptr && HasFailure())
-            std::cerr << "program's errors:\n" << withoutXNoise (program->readErrors()) << std::endl;
+            std::cerr << "program's errors:\n" << program->readErrorsWithoutXNoise() << std::endl;
 
         std::cerr << timeLog << std::endl;
         outputFolder.getChildFile ("times.txt").replaceWithText (timeLog);
@@ -516,7 +503,7 @@ TEST_P (EndToEnd, ADrumRecordingFromCommandLineToSavedGroupAndExports)
     log ("opened from the recent files");
 
     ASSERT_TRUE (desktop->pressKeys (mainWindow, { "ctrl+q" }));
-    EXPECT_EQ (program->waitForExit (exitTimeoutMs), 0) << withoutXNoise (program->readErrors());
+    EXPECT_EQ (program->waitForExit (exitTimeoutMs), 0) << program->readErrorsWithoutXNoise();
     log ("quit");
 
     checkWindowPictures (atStart, analysed);
@@ -542,7 +529,7 @@ void EndToEnd::importWhileOthersWait()
     {
         auto second = start ({ "mics/OH L.wav" }, scene, "second");
         ASSERT_TRUE (second->started());
-        EXPECT_EQ (second->waitForExit (exitTimeoutMs), 0) << withoutXNoise (second->readErrors());
+        EXPECT_EQ (second->waitForExit (exitTimeoutMs), 0) << second->readErrorsWithoutXNoise();
     }
 
     // So do a quit signal and a key on the main window: nothing runs meanwhile.

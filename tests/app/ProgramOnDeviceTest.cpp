@@ -202,17 +202,6 @@ namespace
         return workspace.getNumGroups() == 1 && workspace.saveGroupAs (0, target) && target.existsAsFile();
     }
 
-    juce::String withoutXNoise (const juce::String& errors)
-    {
-        juce::StringArray lines;
-
-        for (const auto& line : juce::StringArray::fromLines (errors))
-            if (! line.contains ("BadAtom"))
-                lines.add (line);
-
-        return lines.joinIntoString ("\n");
-    }
-
     /** A folder of takes ("kick.wav", "snare.wav", and "drums.vrk" when the
         session starts from a saved group) and a HOME of its own whose
         settings record an earlier start with the quick tips and the short
@@ -440,7 +429,7 @@ namespace
         juce::String describe()
         {
             lookAtWindows();
-            return "\n" + timeline + "program's errors:\n" + (program != nullptr ? withoutXNoise (program->readErrors()) : juce::String());
+            return "\n" + timeline + "program's errors:\n" + (program != nullptr ? program->readErrorsWithoutXNoise() : juce::String());
         }
 
         juce::File folder, home, takes, userFolder, savedGroup;

@@ -33,6 +33,19 @@ public:
     juce::String readErrors() const             { return errorFile.loadFileAsString(); }
     juce::String readOutput() const             { return outputFile.loadFileAsString(); }
 
+    /** Its standard error without the X errors that a display without a
+        window manager gives every start. */
+    juce::String readErrorsWithoutXNoise() const
+    {
+        juce::StringArray lines;
+
+        for (const auto& line : juce::StringArray::fromLines (readErrors()))
+            if (! line.contains ("BadAtom"))
+                lines.add (line);
+
+        return lines.joinIntoString ("\n");
+    }
+
     /** The program, from the build. */
     static juce::File getProgram();
 
