@@ -74,24 +74,14 @@ TEST (AnalysisWindow, TheViewerPaintsWhileTheJobRunsAndShowsTheLayersAfterwards)
     main.setVisible (true);
     MessagePump::deliverPending();
 
-    // A kick, a snare and an overhead microphone that hears both.
-    constexpr double rate = 44100.0;
-    const auto length = (juce::int64) (2.0 * rate);
-    const auto kick = AnalysisTestGroups::hits (length, rate, 55.0, 0.5, 0.0, 0.5f, 1);
-    const auto snare = AnalysisTestGroups::hits (length, rate, 190.0, 0.5, 0.25, 0.5f, 2);
-    std::vector<float> overhead (kick.size());
-
-    for (size_t i = 0; i < overhead.size(); ++i)
-        overhead[i] = 0.4f * (kick[i] + snare[i]);
-
     juce::StringArray paths;
 
-    for (const auto& [fileName, samples] : { std::pair { "Kick.wav", &kick }, { "Snare.wav", &snare }, { "OH.wav", &overhead } })
+    for (const auto& track : AnalysisTestGroups::snareKickOverhead())
     {
-        const auto file = bench.home.getChildFile (fileName);
+        const auto file = bench.home.getChildFile (track.name);
         TestAudioFiles::Recipe recipe;
-        recipe.length = length;
-        recipe.generator = [data = samples] (int, juce::int64 i) { return (*data)[(size_t) i]; };
+        recipe.length = (juce::int64) track.samples.size();
+        recipe.generator = [&samples = track.samples] (int, juce::int64 i) { return samples[(size_t) i]; };
         ASSERT_TRUE (TestAudioFiles::write (file, recipe));
         paths.add (file.getFullPathName());
     }

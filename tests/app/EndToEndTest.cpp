@@ -218,8 +218,10 @@ protected:
             ASSERT_TRUE (isOnPath (tool)) << tool << " is missing (build.sh installs xvfb, xdotool, x11-apps, x11-utils and x11-xserver-utils)";
 
         if (underWindowManager())
+        {
             for (const auto* tool : { "openbox", "zenity" })
                 ASSERT_TRUE (isOnPath (tool)) << tool << " is missing (build.sh installs it)";
+        }
 
         ASSERT_TRUE (ProgramProcess::getProgram().existsAsFile());
         outputFolder = getOutputFolder().getChildFile (describe ({ GetParam(), 0 }));

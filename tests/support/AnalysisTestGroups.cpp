@@ -71,3 +71,18 @@ std::vector<float> AnalysisTestGroups::hits (juce::int64 length, double sampleRa
 
     return samples;
 }
+
+std::vector<AnalysisTestGroups::TrackRecipe> AnalysisTestGroups::snareKickOverhead (double sampleRate)
+{
+    const auto length = (juce::int64) (2.0 * sampleRate);
+    const auto snare = hits (length, sampleRate, 190.0, 0.5, 0.25, 0.5f, 1);
+    const auto kick = hits (length, sampleRate, 55.0, 0.5, 0.0, 0.5f, 2);
+    std::vector<float> overhead (snare.size());
+
+    for (size_t i = 0; i < overhead.size(); ++i)
+        overhead[i] = 0.4f * (snare[i] + kick[i]);
+
+    return { { "Snare.wav", DrumType::snare, snare, sampleRate },
+             { "Kick.wav", DrumType::kick, kick, sampleRate },
+             { "OH.wav", DrumType::overhead, overhead, sampleRate } };
+}

@@ -47,6 +47,10 @@ public:
     static std::vector<float> hits (juce::int64 length, double sampleRate, double pitch, double period,
                                     double offset, float level, std::uint64_t seed);
 
+    /** Two seconds of a snare, a kick and an overhead microphone that hears
+        both, in that list order ("Snare.wav", "Kick.wav", "OH.wav"). */
+    static std::vector<TrackRecipe> snareKickOverhead (double sampleRate = 44100.0);
+
 private:
     TemporaryFolder temp;
     juce::TimeSliceThread readAheadThread { "read-ahead" };

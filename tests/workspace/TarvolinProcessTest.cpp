@@ -35,26 +35,11 @@ struct TemporaryFolderSetting
     bool wasUnset = true;
 };
 
-std::vector<AnalysisTestGroups::TrackRecipe> snareKickOverhead (double sampleRate = rate)
-{
-    const auto length = (juce::int64) (2.0 * sampleRate);
-    const auto snare = AnalysisTestGroups::hits (length, sampleRate, 190.0, 0.5, 0.25, 0.5f, 1);
-    const auto kick = AnalysisTestGroups::hits (length, sampleRate, 55.0, 0.5, 0.0, 0.5f, 2);
-    std::vector<float> overhead (snare.size());
-
-    for (size_t i = 0; i < overhead.size(); ++i)
-        overhead[i] = 0.4f * (snare[i] + kick[i]);
-
-    return { { "Snare.wav", DrumType::snare, snare, sampleRate },
-             { "Kick.wav", DrumType::kick, kick, sampleRate },
-             { "OH.wav", DrumType::overhead, overhead, sampleRate } };
-}
-
 TEST (TarvolinProcess, AnalysesIntoTheFolderOfTheSettings)
 {
     AnalysisTestGroups groups;
     const TemporaryFolderSetting setting (groups.getAnalysisFolder().getParentDirectory().getFullPathName());
-    auto group = groups.makeGroup (snareKickOverhead());
+    auto group = groups.makeGroup (AnalysisTestGroups::snareKickOverhead());
     ASSERT_NE (group, nullptr);
     group->setName ("Drums");
     group->orderTracksForAnalysis();
@@ -85,7 +70,7 @@ TEST (TarvolinProcess, AFailureIsToldAndACancelIsNot)
         SCOPED_TRACE (c.name);
         AnalysisTestGroups groups;
         const TemporaryFolderSetting setting (groups.getAnalysisFolder().getParentDirectory().getFullPathName());
-        auto group = groups.makeGroup (snareKickOverhead (c.sampleRate));
+        auto group = groups.makeGroup (AnalysisTestGroups::snareKickOverhead (c.sampleRate));
         ASSERT_NE (group, nullptr);
         group->orderTracksForAnalysis();
 

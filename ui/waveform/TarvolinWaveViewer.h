@@ -24,9 +24,10 @@ class Group;
     The main component owns it and refreshes it when the shown group or track
     changes; the workspace registers it as change listener of every group, but
     it follows only the group it shows. It paints what the last refresh took
-    (the overviews, and whether the track is processed), never the group. The group is held by a weak reference:
-    once the group is deleted every handler does nothing. The transport and
-    the zoom slider are borrowed and must outlive the viewer.
+    (the overviews, and whether the track is processed), never the group.
+    The group is held by a weak reference: once the group is deleted every
+    handler does nothing. The transport and the zoom slider are borrowed and
+    must outlive the viewer.
 
     Message thread only. The group's loop setters take the group's audio lock;
     the transport's position is read while the audio thread plays.
